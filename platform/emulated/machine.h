@@ -1,0 +1,203 @@
+// An emulated PC: one megabyte of memory with the BIOS data area and text
+// video memory, the video and keyboard BIOS, a mouse driver and the DOS
+// services the program uses. What differs between the simulated PC of the
+// tests and the terminal PC of the product (where input comes from, what an
+// idle wait does, files, programs, the end) is its Host.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+#include "platform/registers.h"
+
+namespace platform::emulated {
+
+// What a display adapter and its BIOS answer.
+struct EgaInformation {
+    uint8_t mode = 0;     // BH: 0 colour, 1 monochrome
+    uint8_t switches = 0; // CL
+};
+
+struct AdapterProfile {
+    uint8_t controllerByte = 0xD4; // 40:63, B4h for the monochrome controller
+    uint8_t videoMode = 3;
+    uint8_t columns = 80;
+    uint8_t rows = 25;
+    uint16_t regenLength = 4096;
+    uint8_t activePage = 0;
+    std::optional<uint8_t> combinationCode; // INT 10h AX=1A00h supported, BL
+    std::optional<EgaInformation> ega;      // INT 10h AH=12h BL=10h
+};
+
+enum class MouseDriver { Absent, NoMouse, Present };
+
+struct MouseEvent {
+    uint16_t buttons = 0; // bit 0 left, bit 1 right, bit 2 middle
+    uint16_t x = 0;
+    uint16_t y = 0;
+};
+
+struct MouseState {
+    int hideCounter = -1; // the pointer shows while this is 0
+    uint16_t buttons = 0;
+    uint16_t x = 0;
+    uint16_t y = 0;
+    uint16_t minX = 0, maxX = 639, minY = 0, maxY = 199;
+    uint16_t mickeysX = 8, mickeysY = 16;
+    std::deque<MouseEvent> pending; // not yet seen by a status call
+};
+
+// The outcome of a host file or program service, as DOS reports it.
+struct DosResult {
+    uint16_t error = 0;              // DOS error code; 0 for success
+    uint16_t value = 0;              // AX on success (a handle, a byte count)
+    std::optional<uint8_t> critical; // a device failure raising INT 24h with this code
+    uint16_t extendedError = 0;      // INT 21h AH=59h after a failure; 0 means `error`
+
+    static DosResult Ok(uint16_t value = 0) {
+        DosResult r;
+        r.value = value;
+        return r;
+    }
+    static DosResult Failed(uint16_t error) {
+        DosResult r;
+        r.error = error;
+        return r;
+    }
+};
+
+enum class CriticalAction : uint8_t { Ignore = 0, Retry = 1, Abort = 2, Fail = 3 };
+
+class Machine;
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    virtual uint8_t ReadPort(uint16_t port) = 0;
+    // The program looks for input and finds none: the simulated PC applies the
+    // next scripted event, the terminal PC renders and waits for the terminal.
+    virtual void Idle() = 0;
+    // 40:6C is about to be read.
+    virtual void UpdateClock() {}
+    // An INT 10h call has just been carried out.
+    virtual void VideoServiceDone(const Registers& /*in*/) {}
+    virtual void Bell() = 0;
+    virtual void WriteStandardOutput(uint8_t /*character*/) {}
+    virtual void DiscardTypedAhead() {}
+    virtual bool IsCharacterDevice(uint16_t handle) = 0;
+
+    virtual DosResult FindFirst(const char* name, uint16_t attributes) = 0;
+    virtual DosResult Open(const char* name, uint8_t mode) = 0;
+    virtual DosResult Read(uint16_t handle, uint8_t* buffer, uint16_t count) = 0;
+    virtual DosResult Close(uint16_t handle) = 0;
+    // `tail` is the command tail: count byte, text, CR.
+    virtual DosResult Exec(const char* program, const uint8_t* tail) = 0;
+    // A critical error while the INT 24h vector still holds DOS's own handler.
+    virtual CriticalAction DefaultCriticalHandler(uint8_t code) = 0;
+    [[noreturn]] virtual void Terminate(uint8_t status) = 0;
+};
+
+struct MachineConfig {
+    AdapterProfile adapter;
+    uint8_t dosMajorVersion = 5;
+    MouseDriver mouse = MouseDriver::Present;
+    std::string commandTail;              // what follows the program's name
+    std::vector<std::string> environment; // NAME=value
+};
+
+// One interrupt call as it happened.
+struct CallRecord {
+    uint8_t number = 0;
+    Registers in;
+    Registers out;
+};
+
+// One store into memory.
+struct StoreRecord {
+    uint32_t linear = 0;
+    uint16_t value = 0;
+    uint8_t width = 1; // 1 byte or 2 a word
+    bool interruptsEnabled = true;
+};
+
+class Machine {
+public:
+    static constexpr uint32_t kMemorySize = 0x110000;
+    static constexpr uint16_t kEnvironmentSegment = 0x0060;
+    static constexpr uint16_t kPspSegment = 0x0300;
+    // Handlers of ours stored in vectors live at this segment, one offset each.
+    static constexpr uint16_t kHandlerSegment = 0xF000;
+    // DOS's own critical-error handler, in the INT 24h vector at start.
+    static constexpr FarAddress kDosCriticalHandler{0x0010, 0xF100};
+
+    Machine(Host& host, const MachineConfig& config);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // The machine that the free functions of platform/pc.h act on.
+    static Machine& Current();
+
+    uint8_t PeekByte(uint16_t segment, uint16_t offset);
+    uint16_t PeekWord(uint16_t segment, uint16_t offset);
+    void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
+    void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
+    uint8_t ReadPort(uint16_t port) { return host_.ReadPort(port); }
+    void DisableInterrupts() { interruptsEnabled_ = false; }
+    void EnableInterrupts() { interruptsEnabled_ = true; }
+    void Interrupt(uint8_t number, Registers& registers);
+    FarAddress HandlerAddress(CriticalHandler handler);
+
+    // Direct access for the hosts and the tests.
+    uint8_t* Memory() { return memory_.data(); }
+    uint8_t* VideoPage(uint8_t page);
+    uint16_t VideoSegment() const;
+    bool InterruptsEnabled() const { return interruptsEnabled_; }
+    const MachineConfig& Config() const { return config_; }
+    void PushKey(uint8_t character, uint8_t scanCode);
+    bool KeyWaiting() const { return !keys_.empty(); }
+    void DiscardKeys() { keys_.clear(); }
+    MouseState& Mouse() { return mouse_; }
+    bool MouseInstalled() const { return config_.mouse != MouseDriver::Absent; }
+    void SetTicks(uint32_t ticks);
+    uint32_t Ticks() const;
+    // Cursor of a page, 0-based.
+    uint8_t CursorRow(uint8_t page = 0) const;
+    uint8_t CursorColumn(uint8_t page = 0) const;
+    uint8_t ActivePage() const;
+
+    bool recording = false;
+    std::vector<CallRecord> calls;
+    std::vector<StoreRecord> stores;
+
+private:
+    void VideoBios(Registers& r);
+    void KeyboardBios(Registers& r);
+    void MouseDriverCall(Registers& r);
+    void Dos(Registers& r);
+    // Runs a host file service, raising INT 24h on a device failure.
+    template <typename Service> DosResult Guard(Service service);
+    void Finish(const DosResult& result, Registers& r);
+    void Store(uint32_t linear, uint16_t value, uint8_t width);
+    void SetCursor(uint8_t page, uint8_t row, uint8_t column);
+    bool IdleKeyStatus();
+
+    Host& host_;
+    MachineConfig config_;
+    std::vector<uint8_t> memory_;
+    std::deque<uint16_t> keys_;
+    MouseState mouse_;
+    bool interruptsEnabled_ = true;
+    int mouseStatusCalls_ = 0;
+    void* transferArea_ = nullptr;
+    uint16_t extendedError_ = 0;
+    std::vector<CriticalHandler> handlers_;
+    Machine* previous_ = nullptr;
+};
+
+} // namespace platform::emulated

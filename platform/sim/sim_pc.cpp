@@ -1,0 +1,382 @@
+#include "platform/sim/sim_pc.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/emulated/cp437.h"
+#include "platform/services.h"
+
+namespace platform::sim {
+
+namespace fs = std::filesystem;
+
+namespace adapters {
+namespace {
+AdapterProfile Colour() {
+    return AdapterProfile{};
+}
+AdapterProfile Mono() {
+    AdapterProfile a;
+    a.controllerByte = kMonochromeController;
+    a.videoMode = 7;
+    return a;
+}
+} // namespace
+AdapterProfile Monochrome() {
+    return Mono();
+}
+AdapterProfile Hercules() {
+    return Mono();
+}
+AdapterProfile Cga() {
+    return Colour();
+}
+AdapterProfile Ega(uint8_t mode, uint8_t switches) {
+    AdapterProfile a = mode ? Mono() : Colour();
+    a.ega = emulated::EgaInformation{mode, switches};
+    return a;
+}
+AdapterProfile Mcga(uint8_t combinationCode) {
+    AdapterProfile a = Colour();
+    a.combinationCode = combinationCode;
+    return a;
+}
+AdapterProfile VgaColour() {
+    AdapterProfile a = Colour();
+    a.combinationCode = 8;
+    a.ega = emulated::EgaInformation{0, 0x09};
+    return a;
+}
+AdapterProfile VgaColourInMonoMode() {
+    AdapterProfile a = Mono();
+    a.combinationCode = 8;
+    a.ega = emulated::EgaInformation{1, 0x09};
+    return a;
+}
+AdapterProfile VgaMono() {
+    AdapterProfile a = Colour();
+    a.combinationCode = 7;
+    a.ega = emulated::EgaInformation{0, 0x0B};
+    return a;
+}
+AdapterProfile VgaMonoInMonoMode() {
+    AdapterProfile a = Mono();
+    a.combinationCode = 7;
+    a.ega = emulated::EgaInformation{1, 0x0B};
+    return a;
+}
+} // namespace adapters
+
+namespace {
+fs::path MakeTempDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "z7sim-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    return pattern;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// DOS wildcards, case-insensitively: '*' any run, '?' any one character.
+bool Matches(const char* pattern, const char* name) {
+    if (*pattern == 0)
+        return *name == 0;
+    if (*pattern == '*')
+        return Matches(pattern + 1, name) || (*name && Matches(pattern, name + 1));
+    if (*name == 0)
+        return false;
+    if (*pattern != '?' && std::toupper(static_cast<unsigned char>(*pattern)) !=
+                               std::toupper(static_cast<unsigned char>(*name)))
+        return false;
+    return Matches(pattern + 1, name + 1);
+}
+
+std::vector<std::string> Components(const std::string& dosName) {
+    std::string name = dosName;
+    if (name.size() >= 2 && name[1] == ':')
+        name = name.substr(2);
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : name) {
+        if (c == '\\' || c == '/') {
+            if (!part.empty())
+                parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.push_back(part);
+    return parts;
+}
+
+// The entry of `directory` that a DOS name component names, exact or not.
+std::optional<fs::path> Entry(const fs::path& directory, const std::string& component) {
+    if (component == ".")
+        return directory;
+    std::error_code ec;
+    if (fs::exists(directory / component, ec))
+        return directory / component;
+    for (const auto& entry : fs::directory_iterator(directory, ec))
+        if (Upper(entry.path().filename().string()) == Upper(component))
+            return entry.path();
+    return std::nullopt;
+}
+} // namespace
+
+SimPc::SimPc(const SimConfig& config)
+    : config_(config), machine_(*this, config.machine), disk_(MakeTempDirectory()) {
+    machine_.SetTicks(config.startTicks);
+}
+
+SimPc::~SimPc() {
+    std::error_code ec;
+    fs::remove_all(disk_, ec);
+}
+
+RunResult SimPc::Run(const std::function<void()>& body) {
+    try {
+        body();
+        return RunResult{false, 0};
+    } catch (const ProgramEnded& end) {
+        return RunResult{true, end.status};
+    } catch (const ScriptExhausted&) {
+        return RunResult{false, 0};
+    }
+}
+
+SimPc& SimPc::Key(uint8_t character, uint8_t scanCode) {
+    script_.push_back(KeyAction{character, scanCode});
+    return *this;
+}
+
+SimPc& SimPc::Mouse(uint16_t buttons, uint16_t x, uint16_t y) {
+    script_.push_back(MouseAction{buttons, x, y});
+    return *this;
+}
+
+SimPc& SimPc::MouseAtCell(uint16_t buttons, uint16_t row, uint16_t column) {
+    return Mouse(buttons, static_cast<uint16_t>((column - 1) * 8),
+                 static_cast<uint16_t>((row - 1) * 8));
+}
+
+SimPc& SimPc::Ticks(uint32_t ticks) {
+    script_.push_back(TickAction{ticks});
+    return *this;
+}
+
+void SimPc::WriteFile(const std::string& name, const std::string& bytes) {
+    fs::path path = disk_ / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string SimPc::ReadFile(const std::string& name) const {
+    std::ifstream in(disk_ / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+uint8_t SimPc::ReadPort(uint16_t port) {
+    uint8_t value = 0xFF;
+    if (port == kMonochromeStatusPort) {
+        ++monoReads_;
+        bool toggled = config_.herculesToggleAfter > 0 && monoReads_ > config_.herculesToggleAfter;
+        value = toggled ? 0x80 : 0x00;
+    } else if (port == kColourStatusPort) {
+        int half = std::max(1, config_.retraceHalfPeriod);
+        value = static_cast<uint8_t>((colourReads_ / half) % 2);
+        ++colourReads_;
+    }
+    portReads.push_back(PortRead{port, value, machine_.InterruptsEnabled()});
+    return value;
+}
+
+void SimPc::Idle() {
+    ++idles;
+    if (script_.empty())
+        throw ScriptExhausted{};
+    Action action = script_.front();
+    script_.pop_front();
+    if (auto* key = std::get_if<KeyAction>(&action)) {
+        machine_.PushKey(key->character, key->scanCode);
+    } else if (auto* mouse = std::get_if<MouseAction>(&action)) {
+        machine_.Mouse().pending.push_back(
+            emulated::MouseEvent{mouse->buttons, mouse->x, mouse->y});
+    } else if (auto* ticks = std::get_if<TickAction>(&action)) {
+        machine_.SetTicks(machine_.Ticks() + ticks->ticks);
+    }
+}
+
+bool SimPc::IsCharacterDevice(uint16_t handle) {
+    if (handle == 0)
+        return config_.inputIsDevice;
+    if (handle == 1 || handle == 2)
+        return config_.outputIsDevice;
+    return false;
+}
+
+std::optional<DosResult> SimPc::Inject(std::optional<Fault>& fault) {
+    if (!fault)
+        return std::nullopt;
+    if (fault->after > 0) {
+        --fault->after;
+        return std::nullopt;
+    }
+    DosResult result;
+    result.error = fault->error;
+    result.critical = fault->critical;
+    result.extendedError = fault->extendedError;
+    fault.reset();
+    return result;
+}
+
+fs::path SimPc::Resolve(const std::string& dosName, bool& pathMissing) const {
+    std::vector<std::string> parts = Components(dosName);
+    fs::path at = disk_;
+    pathMissing = false;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        std::optional<fs::path> next = Entry(at, parts[i]);
+        if (!next || !fs::is_directory(*next)) {
+            pathMissing = true;
+            return {};
+        }
+        at = *next;
+    }
+    return at / parts.back();
+}
+
+DosResult SimPc::FindFirst(const char* name, uint16_t /*attributes*/) {
+    if (auto injected = Inject(findFault))
+        return *injected;
+    bool pathMissing = false;
+    fs::path path = Resolve(name, pathMissing);
+    if (pathMissing)
+        return DosResult::Failed(dos::kPathNotFound);
+    std::string pattern = path.filename().string();
+    if (pattern.empty())
+        return DosResult::Failed(dos::kNoMoreFiles);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(path.parent_path(), ec))
+        if (entry.is_regular_file() && Matches(pattern.c_str(), entry.path().filename().c_str()))
+            return DosResult{};
+    return DosResult::Failed(dos::kFileNotFound);
+}
+
+DosResult SimPc::Open(const char* name, uint8_t /*mode*/) {
+    if (auto injected = Inject(openFault))
+        return *injected;
+    bool pathMissing = false;
+    fs::path path = Resolve(name, pathMissing);
+    if (pathMissing)
+        return DosResult::Failed(dos::kPathNotFound);
+    std::string component = path.filename().string();
+    if (component.find_first_of("*?") != std::string::npos)
+        return DosResult::Failed(dos::kFileNotFound);
+    std::optional<fs::path> entry = Entry(path.parent_path(), component);
+    if (!entry)
+        return DosResult::Failed(dos::kFileNotFound);
+    if (fs::is_directory(*entry))
+        return DosResult::Failed(dos::kAccessDenied);
+    std::ifstream in(*entry, std::ios::binary);
+    if (!in)
+        return DosResult::Failed(dos::kAccessDenied);
+    std::ostringstream s;
+    s << in.rdbuf();
+    uint16_t handle = nextHandle_++;
+    openFiles_[handle] = s.str();
+    positions_[handle] = 0;
+    return DosResult::Ok(handle);
+}
+
+DosResult SimPc::Read(uint16_t handle, uint8_t* buffer, uint16_t count) {
+    if (auto injected = Inject(readFault))
+        return *injected;
+    auto file = openFiles_.find(handle);
+    if (file == openFiles_.end())
+        return DosResult::Failed(dos::kInvalidHandle);
+    size_t& at = positions_[handle];
+    size_t n = std::min<size_t>(count, file->second.size() - at);
+    std::copy_n(file->second.data() + at, n, buffer);
+    at += n;
+    return DosResult::Ok(static_cast<uint16_t>(n));
+}
+
+DosResult SimPc::Close(uint16_t handle) {
+    if (auto injected = Inject(closeFault))
+        return *injected;
+    if (!openFiles_.erase(handle))
+        return DosResult::Failed(dos::kInvalidHandle);
+    positions_.erase(handle);
+    return DosResult{};
+}
+
+DosResult SimPc::Exec(const char* program, const uint8_t* tail) {
+    ExecRecord record{program, std::string(reinterpret_cast<const char*>(tail + 1), tail[0])};
+    execs.push_back(record);
+    if (execError)
+        return DosResult::Failed(*execError);
+    if (onExec)
+        onExec(record);
+    return DosResult{};
+}
+
+emulated::CriticalAction SimPc::DefaultCriticalHandler(uint8_t code) {
+    defaultCriticalCodes.push_back(code);
+    return emulated::CriticalAction::Fail;
+}
+
+void SimPc::Terminate(uint8_t status) {
+    throw ProgramEnded{status};
+}
+
+std::string SimPc::Row(int row, uint8_t page) {
+    std::string s;
+    for (int column = 1; column <= 80; ++column)
+        s += emulated::Utf8(emulated::kCp437[CharAt(row, column, page)]);
+    return s;
+}
+
+std::string SimPc::ScreenText(uint8_t page) {
+    std::string s;
+    char number[8];
+    for (int row = 1; row <= 25; ++row) {
+        std::snprintf(number, sizeof number, "%02d|", row);
+        s += number + Row(row, page) + "|\n";
+    }
+    return s;
+}
+
+std::string SimPc::AttributeText(uint8_t page) {
+    std::string s;
+    char hex[8];
+    for (int row = 1; row <= 25; ++row) {
+        std::snprintf(hex, sizeof hex, "%02d|", row);
+        s += hex;
+        for (int column = 1; column <= 80; ++column) {
+            std::snprintf(hex, sizeof hex, "%02X", AttrAt(row, column, page));
+            s += hex;
+        }
+        s += "|\n";
+    }
+    return s;
+}
+
+uint8_t SimPc::CharAt(int row, int column, uint8_t page) {
+    return machine_.VideoPage(page)[2 * ((row - 1) * 80 + (column - 1))];
+}
+
+uint8_t SimPc::AttrAt(int row, int column, uint8_t page) {
+    return machine_.VideoPage(page)[2 * ((row - 1) * 80 + (column - 1)) + 1];
+}
+
+} // namespace platform::sim

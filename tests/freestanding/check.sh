@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Compiles every shared source (toolkit/, menu/) as 16-bit freestanding code
+# and links it with nothing but our own runtime stubs, so that anything
+# outside the subset (64-bit division helpers, guard variables, exit-time
+# destructors, the standard library's throw helpers) fails at once.
+set -euo pipefail
+root=$1
+out=$2
+mkdir -p "$out"
+flags=(-m16 -march=i386 -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
+       -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-unwind-tables
+       -fno-stack-protector -fno-pic -mno-sse -mno-mmx -mno-80387 -Os
+       -Wall -Wextra -Wpedantic -Werror -I"$root")
+objects=()
+while IFS= read -r -d '' source; do
+    object="$out/$(echo "${source#"$root"/}" | tr '/' '_').o"
+    g++ "${flags[@]}" -c "$source" -o "$object"
+    objects+=("$object")
+done < <(find "$root/toolkit" "$root/menu" -name '*.cpp' -print0 | sort -z)
+g++ "${flags[@]}" -c "$root/tests/freestanding/runtime_stubs.cpp" -o "$out/runtime_stubs.o"
+g++ -m16 -nostdlib -static -Wl,--no-undefined -Wl,-e,_start -o "$out/shared.elf" \
+    "${objects[@]}" "$out/runtime_stubs.o"
+echo "freestanding subset: ${#objects[@]} sources linked without the standard library"

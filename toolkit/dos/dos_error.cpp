@@ -1,0 +1,7 @@
+#include "toolkit/dos/file_exists.h"
+
+namespace toolkit {
+
+void ResetDosErrorState() {}
+
+} // namespace toolkit
