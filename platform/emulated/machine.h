@@ -158,6 +158,8 @@ public:
     uint8_t* VideoPage(uint8_t page);
     uint16_t VideoSegment() const;
     bool InterruptsEnabled() const { return interruptsEnabled_; }
+    // What INT 21h AH=1Ah last set.
+    void* TransferArea() const { return transferArea_; }
     const MachineConfig& Config() const { return config_; }
     void PushKey(uint8_t character, uint8_t scanCode);
     bool KeyWaiting() const { return !keys_.empty(); }

@@ -197,7 +197,8 @@ uint8_t SimPc::ReadPort(uint16_t port) {
         value = static_cast<uint8_t>((colourReads_ / half) % 2);
         ++colourReads_;
     }
-    portReads.push_back(PortRead{port, value, machine_.InterruptsEnabled()});
+    portReads.push_back(
+        PortRead{port, value, machine_.InterruptsEnabled(), machine_.stores.size()});
     return value;
 }
 

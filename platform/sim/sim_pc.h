@@ -73,6 +73,9 @@ struct PortRead {
     uint16_t port = 0;
     uint8_t value = 0;
     bool interruptsEnabled = true;
+    // Stores recorded before this read (Machine::recording), which puts the
+    // reads and the stores in one order.
+    size_t storesBefore = 0;
 };
 
 struct ExecRecord {
