@@ -1,0 +1,54 @@
+# Install rules and the Debian package. Included at the end of the top-level
+# CMakeLists.txt, after every subdirectory, so that the program's target is
+# known. All destinations are relative, so CMAKE_INSTALL_PREFIX and DESTDIR
+# apply to each of them.
+include(GNUInstallDirs)
+
+if(TARGET z7menu)
+    install(TARGETS z7menu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/doc/z7menu.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+file(GLOB Z7_EXAMPLE_MENUS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.CFG)
+install(FILES ${Z7_EXAMPLE_MENUS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME z7menu)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "z7menu developers")
+set(CPACK_PACKAGE_CONTACT "z7menu developers <z7menu@users.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mouse-aware menu shell for PC text screens")
+set(CPACK_PACKAGE_DESCRIPTION
+    "z7menu shows the entries of a menu file, line pairs of a description and a
+command, as a framed, scrolling pick list on an 80 x 25 text page. The
+highlight moves with the keys or the mouse; Enter or a double click runs the
+entry's command through the shell, and a key brings the menu back, read
+afresh from the file. It runs in any terminal through an emulated PC text
+screen, in colour or monochrome.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# dpkg-shlibdeps (dpkg-dev) derives Depends from the shared libraries that
+# the binary actually links.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
+
+if(BUILD_TESTING)
+    set(Z7_PACKAGE_TESTS ${PROJECT_SOURCE_DIR}/tests/package)
+    add_test(NAME man_page COMMAND ${Z7_PACKAGE_TESTS}/check_man.sh
+                                   ${PROJECT_SOURCE_DIR}/doc/z7menu.1 ${PROJECT_VERSION})
+    if(TARGET z7menu)
+        set(Z7_HAVE_PROGRAM 1)
+    else()
+        set(Z7_HAVE_PROGRAM 0)
+    endif()
+    add_test(NAME install_tree COMMAND ${Z7_PACKAGE_TESTS}/check_install.sh ${PROJECT_BINARY_DIR}
+                                       ${PROJECT_SOURCE_DIR} ${Z7_HAVE_PROGRAM})
+    # cmake --install and cpack both run the install scripts of this tree.
+    set_tests_properties(install_tree PROPERTIES RESOURCE_LOCK z7_install)
+    if(TARGET z7menu)
+        add_test(NAME debian_package COMMAND ${Z7_PACKAGE_TESTS}/check_deb.sh ${PROJECT_BINARY_DIR}
+                                             ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+        set_tests_properties(debian_package PROPERTIES RESOURCE_LOCK z7_install TIMEOUT 240)
+    endif()
+endif()
