@@ -17,6 +17,12 @@ template <typename Service> DosResult Machine::Guard(Service service) {
         if (!result.critical)
             return result;
         uint8_t code = *result.critical;
+        // DOS records the extended error before it calls the handler, so a
+        // handler may ask for it (AH=59h).
+        uint16_t extended = result.extendedError
+                                ? result.extendedError
+                                : static_cast<uint16_t>(dos::kFirstCriticalExtended + code);
+        extendedError_ = extended;
         uint32_t at = static_cast<uint32_t>(VectorOffset(kCriticalErrorVector));
         FarAddress vector{Word(memory_[at + 1], memory_[at]),
                           Word(memory_[at + 3], memory_[at + 2])};
@@ -36,9 +42,7 @@ template <typename Service> DosResult Machine::Guard(Service service) {
             host_.Terminate(0);
         DosResult failed;
         failed.error = dos::kFailOnCritical;
-        failed.extendedError = result.extendedError
-                                   ? result.extendedError
-                                   : static_cast<uint16_t>(dos::kFirstCriticalExtended + code);
+        failed.extendedError = extended;
         return failed;
     }
 }

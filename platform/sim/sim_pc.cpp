@@ -179,6 +179,10 @@ void SimPc::WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+void SimPc::SetAttributes(const std::string& name, uint8_t attributes) {
+    attributes_[(disk_ / name).lexically_normal()] = attributes;
+}
+
 std::string SimPc::ReadFile(const std::string& name) const {
     std::ifstream in(disk_ / name, std::ios::binary);
     std::ostringstream s;
@@ -256,7 +260,7 @@ fs::path SimPc::Resolve(const std::string& dosName, bool& pathMissing) const {
     return at / parts.back();
 }
 
-DosResult SimPc::FindFirst(const char* name, uint16_t /*attributes*/) {
+DosResult SimPc::FindFirst(const char* name, uint16_t attributes) {
     if (auto injected = Inject(findFault))
         return *injected;
     bool pathMissing = false;
@@ -267,9 +271,15 @@ DosResult SimPc::FindFirst(const char* name, uint16_t /*attributes*/) {
     if (pattern.empty())
         return DosResult::Failed(dos::kNoMoreFiles);
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(path.parent_path(), ec))
-        if (entry.is_regular_file() && Matches(pattern.c_str(), entry.path().filename().c_str()))
+    constexpr uint8_t kHiddenOrSystem = 0x06;
+    for (const auto& entry : fs::directory_iterator(path.parent_path(), ec)) {
+        if (!entry.is_regular_file() || !Matches(pattern.c_str(), entry.path().filename().c_str()))
+            continue;
+        auto found = attributes_.find(entry.path().lexically_normal());
+        uint8_t own = found == attributes_.end() ? 0 : found->second;
+        if ((own & kHiddenOrSystem & ~attributes) == 0)
             return DosResult{};
+    }
     return DosResult::Failed(dos::kFileNotFound);
 }
 

@@ -119,6 +119,10 @@ public:
     const std::filesystem::path& disk() const { return disk_; }
     void WriteFile(const std::string& name, const std::string& bytes);
     std::string ReadFile(const std::string& name) const;
+    // DOS attributes of a file on the disk (1 read-only, 2 hidden, 4 system,
+    // 20h archive); a hidden or system file is found only by a search whose
+    // attribute mask has those bits too.
+    void SetAttributes(const std::string& name, uint8_t attributes);
     std::optional<Fault> findFault, openFault, readFault, closeFault;
     std::optional<uint16_t> execError;
     // Runs in place of the interpreter (for commands that change the disk).
@@ -167,6 +171,7 @@ private:
     int monoReads_ = 0;
     int colourReads_ = 0;
     std::map<uint16_t, std::string> openFiles_; // handle -> contents
+    std::map<std::filesystem::path, uint8_t> attributes_;
     std::map<uint16_t, size_t> positions_;
     uint16_t nextHandle_ = 5;
 };
