@@ -52,3 +52,12 @@ if(BUILD_TESTING)
         set_tests_properties(debian_package PROPERTIES RESOURCE_LOCK z7_install TIMEOUT 240)
     endif()
 endif()
+
+# The picture tool of the README's screens.
+if(BUILD_TESTING)
+    find_package(Python3 COMPONENTS Interpreter)
+    if(Python3_FOUND)
+        add_test(NAME screenshot_svg
+                 COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/screenshot/test_svg.py)
+    endif()
+endif()
