@@ -1,0 +1,56 @@
+// Terminal input decoded into what a PC's keyboard BIOS and mouse would
+// report: keystrokes with their US-keyboard scan codes, and SGR mouse reports.
+// Pure: bytes in, events out, with an incomplete sequence kept for the next
+// call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::terminal {
+
+struct Keystroke { // as INT 16h AH=00h gives it on a US keyboard
+    uint8_t character = 0;
+    uint8_t scanCode = 0;
+    constexpr bool operator==(const Keystroke&) const = default;
+};
+
+struct MouseReport {
+    uint8_t button = 0;   // SGR b & 3: 0 left, 1 middle, 2 right, 3 none (also for wheel notches)
+    bool release = false; // final 'm'
+    bool motion = false;  // b & 32
+    int wheel = 0;        // b & 64: -1 up (64), +1 down (65), 0 none
+    uint8_t shift = 0, alt = 0, ctrl = 0; // modifier bits of b (4, 8, 16)
+    uint16_t column = 1, row = 1;         // 1-based terminal cell
+    constexpr bool operator==(const MouseReport&) const = default;
+};
+
+struct InputEvent {
+    enum class Kind { Key, Mouse } kind = Kind::Key;
+    Keystroke key;
+    MouseReport mouse;
+    constexpr bool operator==(const InputEvent&) const = default;
+};
+
+class Decoder {
+public:
+    // Decodes bytes; keeps an incomplete sequence for the next call.
+    void Feed(std::string_view bytes, std::vector<InputEvent>& out);
+    // True while an incomplete prefix waits; the caller calls Flush once it
+    // has waited 25 ms for more.
+    bool HasPartial() const { return !pending_.empty() || discarding_; }
+    // Delivers a waiting prefix as Esc (or Alt + key); a cut-off longer
+    // sequence or character is dropped.
+    void Flush(std::vector<InputEvent>& out);
+
+    // Longest control sequence kept; a longer one is swallowed up to its end.
+    static constexpr size_t kLongestSequence = 48;
+
+private:
+    std::string pending_;
+    bool discarding_ = false; // inside an over-long control sequence
+};
+
+} // namespace platform::terminal

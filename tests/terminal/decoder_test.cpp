@@ -1,0 +1,417 @@
+// The terminal input decoder: byte strings as terminals send them, and the
+// keystrokes (as a PC keyboard BIOS gives them) and mouse reports they mean.
+#include "platform/terminal/decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::terminal::Decoder;
+using platform::terminal::InputEvent;
+using platform::terminal::MouseReport;
+
+InputEvent K(uint8_t character, uint8_t scanCode) {
+    InputEvent e;
+    e.key = {character, scanCode};
+    return e;
+}
+InputEvent X(uint8_t scanCode) {
+    return K(0, scanCode);
+} // an extended key
+
+struct MouseFields {
+    uint8_t button;
+    uint16_t column, row;
+    bool release = false, motion = false;
+    int wheel = 0;
+    uint8_t shift = 0, alt = 0, ctrl = 0;
+};
+InputEvent M(MouseFields f) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Mouse;
+    MouseReport& m = e.mouse;
+    m.button = f.button;
+    m.column = f.column;
+    m.row = f.row;
+    m.release = f.release;
+    m.motion = f.motion;
+    m.wheel = f.wheel;
+    m.shift = f.shift;
+    m.alt = f.alt;
+    m.ctrl = f.ctrl;
+    return e;
+}
+
+std::string Describe(const std::vector<InputEvent>& events) {
+    std::string s;
+    char buffer[96];
+    for (const InputEvent& e : events) {
+        if (e.kind == InputEvent::Kind::Key) {
+            std::snprintf(buffer, sizeof buffer, "[key %02Xh/%02Xh] ", e.key.character,
+                          e.key.scanCode);
+        } else {
+            const MouseReport& m = e.mouse;
+            std::snprintf(buffer, sizeof buffer, "[mouse b%d %s%s wheel %d s%d a%d c%d at %d,%d] ",
+                          m.button, m.release ? "release" : "press", m.motion ? " motion" : "",
+                          m.wheel, m.shift, m.alt, m.ctrl, m.column, m.row);
+        }
+        s += buffer;
+    }
+    return s;
+}
+
+std::string Escaped(const std::string& bytes) {
+    std::string s;
+    char buffer[8];
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            s += static_cast<char>(c);
+        } else {
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", c);
+            s += buffer;
+        }
+    }
+    return s;
+}
+
+struct Row {
+    const char* name;
+    std::string bytes;
+    std::vector<InputEvent> events; // after the bytes and a Flush
+    bool needsFlush = false;        // the bytes end in a prefix only a Flush delivers
+};
+
+const std::vector<Row>& Rows() {
+    static const std::vector<Row> rows = {
+        // Printable keys with their US-keyboard scan codes.
+        {"letter", "a", {K('a', 0x1E)}},
+        {"capital letter", "A", {K('A', 0x1E)}},
+        {"last letter", "z", {K('z', 0x2C)}},
+        {"m and n", "mn", {K('m', 0x32), K('n', 0x31)}},
+        {"digits", "019", {K('0', 0x0B), K('1', 0x02), K('9', 0x0A)}},
+        {"shifted digits", "!@)", {K('!', 0x02), K('@', 0x03), K(')', 0x0B)}},
+        {"minus, equals", "-_=+", {K('-', 0x0C), K('_', 0x0C), K('=', 0x0D), K('+', 0x0D)}},
+        {"brackets", "[{]}", {K('[', 0x1A), K('{', 0x1A), K(']', 0x1B), K('}', 0x1B)}},
+        {"semicolon, quote", ";:'\"", {K(';', 0x27), K(':', 0x27), K('\'', 0x28), K('"', 0x28)}},
+        {"backquote, backslash",
+         "`~\\|",
+         {K('`', 0x29), K('~', 0x29), K('\\', 0x2B), K('|', 0x2B)}},
+        {"comma, period, slash",
+         ",<.>/?",
+         {K(',', 0x33), K('<', 0x33), K('.', 0x34), K('>', 0x34), K('/', 0x35), K('?', 0x35)}},
+        {"space", " ", {K(' ', 0x39)}},
+        {"typed ahead in order", "ab\r", {K('a', 0x1E), K('b', 0x30), K(0x0D, 0x1C)}},
+        // Keys that send control bytes, and the Ctrl letters.
+        {"Enter", "\r", {K(0x0D, 0x1C)}},
+        {"Tab", "\t", {K(0x09, 0x0F)}},
+        {"Backspace as DEL", "\x7f", {K(0x08, 0x0E)}},
+        {"Backspace as BS", "\x08", {K(0x08, 0x0E)}},
+        {"Ctrl+A", "\x01", {K(0x01, 0x1E)}},
+        {"Ctrl+C", "\x03", {K(0x03, 0x2E)}},
+        {"Ctrl+Z", "\x1a", {K(0x1A, 0x2C)}},
+        {"Ctrl+J", "\n", {K(0x0A, 0x24)}},
+        {"Ctrl+2", std::string(1, '\0'), {K(0x00, 0x03)}},
+        {"Ctrl+backslash", "\x1c", {K(0x1C, 0x2B)}},
+        // Esc, and Esc + key as Alt.
+        {"lone Esc", "\x1b", {K(0x1B, 0x01)}, true},
+        {"Esc Esc", "\x1b\x1b", {K(0x1B, 0x01), K(0x1B, 0x01)}, true},
+        {"Esc then space", "\x1b ", {K(0x1B, 0x01), K(' ', 0x39)}},
+        {"Esc then Enter is Alt+Enter", "\x1b\r", {X(0x1C)}},
+        {"Alt+a",
+         "\x1b"
+         "a",
+         {X(0x1E)}},
+        {"Alt+Shift+A",
+         "\x1b"
+         "A",
+         {X(0x1E)}},
+        {"Alt+1",
+         "\x1b"
+         "1",
+         {X(0x78)}},
+        {"Alt+0",
+         "\x1b"
+         "0",
+         {X(0x81)}},
+        {"Alt+minus", "\x1b-", {X(0x82)}},
+        {"Alt+equals", "\x1b=", {X(0x83)}},
+        {"Alt+Backspace", "\x1b\x7f", {X(0x0E)}},
+        {"Alt+Tab", "\x1b\t", {X(0xA5)}},
+        {"Alt+[ alone", "\x1b[", {X(0x1A)}, true},
+        {"Alt+O alone", "\x1bO", {X(0x18)}, true},
+        // Cursor keys, CSI and SS3 (application cursor mode) forms.
+        {"Up", "\x1b[A", {X(0x48)}},
+        {"Down", "\x1b[B", {X(0x50)}},
+        {"Right", "\x1b[C", {X(0x4D)}},
+        {"Left", "\x1b[D", {X(0x4B)}},
+        {"Up, SS3", "\x1bOA", {X(0x48)}},
+        {"Down, SS3", "\x1bOB", {X(0x50)}},
+        {"Right, SS3", "\x1bOC", {X(0x4D)}},
+        {"Left, SS3", "\x1bOD", {X(0x4B)}},
+        {"Home", "\x1b[H", {X(0x47)}},
+        {"End", "\x1b[F", {X(0x4F)}},
+        {"Home, SS3", "\x1bOH", {X(0x47)}},
+        {"End, SS3", "\x1bOF", {X(0x4F)}},
+        {"Home 1~", "\x1b[1~", {X(0x47)}},
+        {"End 4~", "\x1b[4~", {X(0x4F)}},
+        {"Home 7~", "\x1b[7~", {X(0x47)}},
+        {"End 8~", "\x1b[8~", {X(0x4F)}},
+        {"Ins", "\x1b[2~", {X(0x52)}},
+        {"Del", "\x1b[3~", {X(0x53)}},
+        {"PgUp", "\x1b[5~", {X(0x49)}},
+        {"PgDn", "\x1b[6~", {X(0x51)}},
+        {"Down twice", "\x1b[B\x1b[B", {X(0x50), X(0x50)}},
+        // Modifier parameters.
+        {"Shift+Up", "\x1b[1;2A", {X(0x48)}},
+        {"Alt+Up", "\x1b[1;3A", {X(0x98)}},
+        {"Ctrl+Up", "\x1b[1;5A", {X(0x8D)}},
+        {"Ctrl+Down", "\x1b[1;5B", {X(0x91)}},
+        {"Ctrl+Right", "\x1b[1;5C", {X(0x74)}},
+        {"Ctrl+Left", "\x1b[1;5D", {X(0x73)}},
+        {"Ctrl+Home", "\x1b[1;5H", {X(0x77)}},
+        {"Ctrl+End", "\x1b[1;5F", {X(0x75)}},
+        {"Ctrl+PgUp", "\x1b[5;5~", {X(0x84)}},
+        {"Ctrl+PgDn", "\x1b[6;5~", {X(0x76)}},
+        {"Ctrl+Ins", "\x1b[2;5~", {X(0x92)}},
+        {"Ctrl+Del", "\x1b[3;5~", {X(0x93)}},
+        {"Alt+PgDn", "\x1b[6;3~", {X(0xA1)}},
+        {"Alt+Del", "\x1b[3;3~", {X(0xA3)}},
+        {"Ctrl+Alt+Up: Alt wins", "\x1b[1;7A", {X(0x98)}},
+        {"Ctrl+Shift+Left: Ctrl wins", "\x1b[1;6D", {X(0x73)}},
+        {"Ctrl+Up, old SS3 form", "\x1bO5A", {X(0x8D)}},
+        // Function keys and their Shift, Ctrl and Alt forms.
+        {"F1-F4, SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {X(0x3B), X(0x3C), X(0x3D), X(0x3E)}},
+        {"F1-F5, vt220",
+         "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
+         {X(0x3B), X(0x3C), X(0x3D), X(0x3E), X(0x3F)}},
+        {"F6-F10",
+         "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+         {X(0x40), X(0x41), X(0x42), X(0x43), X(0x44)}},
+        {"F11, F12", "\x1b[23~\x1b[24~", {X(0x85), X(0x86)}},
+        {"F1-F5, Linux console",
+         "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+         {X(0x3B), X(0x3C), X(0x3D), X(0x3E), X(0x3F)}},
+        {"Shift+F1", "\x1b[1;2P", {X(0x54)}},
+        {"Shift+F5", "\x1b[15;2~", {X(0x58)}},
+        {"Shift+F10", "\x1b[21;2~", {X(0x5D)}},
+        {"Shift+F12", "\x1b[24;2~", {X(0x88)}},
+        {"Shift+F1, old SS3 form", "\x1bO2P", {X(0x54)}},
+        {"Shift+F3, Linux console", "\x1b[25~", {X(0x56)}},
+        {"Shift+F10, Linux console", "\x1b[34~", {X(0x5D)}},
+        {"Ctrl+F1", "\x1b[1;5P", {X(0x5E)}},
+        {"Ctrl+F10", "\x1b[21;5~", {X(0x67)}},
+        {"Ctrl+F11", "\x1b[23;5~", {X(0x89)}},
+        {"Alt+F2", "\x1b[1;3Q", {X(0x69)}},
+        {"Alt+F4", "\x1b[1;3S", {X(0x6B)}},
+        {"Alt+F12", "\x1b[24;3~", {X(0x8C)}},
+        // rxvt's own forms.
+        {"rxvt Shift+Up", "\x1b[a", {X(0x48)}},
+        {"rxvt Ctrl+Up", "\x1bOa", {X(0x8D)}},
+        {"rxvt Ctrl+Left", "\x1bOd", {X(0x73)}},
+        {"rxvt Ctrl+PgUp", "\x1b[5^", {X(0x84)}},
+        {"rxvt Shift+Del", "\x1b[3$", {X(0x53)}},
+        {"rxvt Ctrl+F1", "\x1b[11^", {X(0x5E)}},
+        {"rxvt Shift+F11", "\x1b[23$", {X(0x87)}},
+        {"rxvt Ctrl+Shift+Ins", "\x1b[2@", {X(0x92)}},
+        {"Shift+Tab", "\x1b[Z", {X(0x0F)}},
+        // The numeric keypad in application mode.
+        {"keypad Enter", "\x1bOM", {K(0x0D, 0x1C)}},
+        {"keypad 0 and 9", "\x1bOp\x1bOy", {K('0', 0x52), K('9', 0x49)}},
+        {"keypad plus, minus", "\x1bOk\x1bOm", {K('+', 0x4E), K('-', 0x4A)}},
+        // SGR mouse reports.
+        {"left press", "\x1b[<0;10;5M", {M({0, 10, 5})}},
+        {"left release", "\x1b[<0;10;5m", {M({0, 10, 5, true})}},
+        {"middle press", "\x1b[<1;80;25M", {M({1, 80, 25})}},
+        {"right press", "\x1b[<2;1;1M", {M({2, 1, 1})}},
+        {"drag with left", "\x1b[<32;40;12M", {M({0, 40, 12, false, true})}},
+        {"motion without a button", "\x1b[<35;41;12M", {M({3, 41, 12, false, true})}},
+        {"wheel up", "\x1b[<64;3;4M", {M({3, 3, 4, false, false, -1})}},
+        {"wheel down", "\x1b[<65;3;4M", {M({3, 3, 4, false, false, 1})}},
+        {"Shift+Ctrl+left", "\x1b[<20;2;3M", {M({0, 2, 3, false, false, 0, 1, 0, 1})}},
+        {"Alt+right", "\x1b[<10;2;3M", {M({2, 2, 3, false, false, 0, 0, 1, 0})}},
+        {"press and release together",
+         "\x1b[<0;7;9M\x1b[<0;7;9m",
+         {M({0, 7, 9}), M({0, 7, 9, true})}},
+        {"beyond column 223", "\x1b[<0;300;200M", {M({0, 300, 200})}},
+        {"sideways wheel ignored", "\x1b[<66;3;4M\x1b[<67;3;4M", {}},
+        {"button 8 ignored", "\x1b[<128;3;4M", {}},
+        {"report without coordinates ignored", "\x1b[<0;3M", {}},
+        // Terminals without SGR coordinates.
+        {"X10 press", "\x1b[M !!", {M({0, 1, 1})}},
+        {"X10 release", "\x1b[M#*%", {M({3, 10, 5, true})}},
+        {"X10 motion", "\x1b[MC*%", {M({3, 10, 5, false, true})}},
+        {"urxvt press", "\x1b[32;10;5M", {M({0, 10, 5})}},
+        // Unknown and malformed sequences are swallowed whole.
+        {"unknown number", "\x1b[99~", {}},
+        {"device attributes reply", "\x1b[?1;2c", {}},
+        {"bracketed paste marks", "\x1b[200~x\x1b[201~", {K('x', 0x2D)}},
+        {"focus in and out", "\x1b[I\x1b[O", {}},
+        {"intermediate byte", "\x1b[1 q", {}},
+        {"unknown SS3", "\x1bOz", {}},
+        {"unknown Linux console key", "\x1b[[Z", {}},
+        {"broken off by Esc", "\x1b[12\x1b[A", {X(0x48)}},
+        {"broken off by Enter", "\x1b[1;\ra", {K(0x0D, 0x1C), K('a', 0x1E)}},
+        {"over-long parameters",
+         "\x1b[" + std::string(200, '1') + ";" + std::string(100, '2') + "Ab",
+         {K('b', 0x30)}},
+        {"over-long then Enter", "\x1b[" + std::string(60, ';') + "\r", {K(0x0D, 0x1C)}},
+        {"huge parameter held", "\x1b[99999999999;5A", {X(0x8D)}},
+        // UTF-8 input mapped to code page 437.
+        {"e acute", "\xc3\xa9", {K(0x82, 0)}},
+        {"smiley", "\xe2\x98\xba", {K(0x01, 0)}},
+        {"light shade", "\xe2\x96\x91", {K(0xB0, 0)}},
+        {"no-break space", "\xc2\xa0", {K(0xFF, 0)}},
+        {"house", "\xe2\x8c\x82", {K(0x7F, 0)}},
+        {"euro sign has no code", "\xe2\x82\xac", {}},
+        {"emoji has no code", "\xf0\x9f\x98\x80", {}},
+        {"invalid byte",
+         "\xff"
+         "a",
+         {K('a', 0x1E)}},
+        {"stray continuation",
+         "\x80"
+         "a",
+         {K('a', 0x1E)}},
+        {"lead without continuation",
+         "\xc3"
+         "a",
+         {K('a', 0x1E)}},
+        {"overlong slash", "\xc0\xaf", {}},
+        {"surrogate", "\xed\xa0\x80", {}},
+        {"Esc then UTF-8", "\x1b\xc3\xa9", {K(0x1B, 0x01), K(0x82, 0)}},
+        // Cut off: Flush drops what never completed.
+        {"cut-off CSI", "\x1b[1;5", {}, true},
+        {"cut-off mouse report", "\x1b[<0;12", {}, true},
+        {"cut-off X10 report", "\x1b[M !", {}, true},
+        {"cut-off Linux console key", "\x1b[[", {}, true},
+        {"cut-off character", "\xe2\x98", {}, true},
+        {"key then cut-off CSI", "a\x1b[", {K('a', 0x1E), X(0x1A)}, true},
+        {"cut-off over-long", "\x1b[" + std::string(80, '1'), {}, true},
+    };
+    return rows;
+}
+
+std::vector<InputEvent> Decode(const std::vector<std::string>& pieces, bool flush = true) {
+    Decoder d;
+    std::vector<InputEvent> out;
+    for (const std::string& piece : pieces)
+        d.Feed(piece, out);
+    if (flush)
+        d.Flush(out);
+    return out;
+}
+
+TEST(Decoder, DecodesEachRowOfTheTable) {
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.name);
+        SCOPED_TRACE(Escaped(row.bytes));
+        Decoder d;
+        std::vector<InputEvent> out;
+        d.Feed(row.bytes, out);
+        EXPECT_EQ(d.HasPartial(), row.needsFlush);
+        d.Flush(out);
+        EXPECT_EQ(Describe(out), Describe(row.events));
+        EXPECT_FALSE(d.HasPartial());
+    }
+}
+
+TEST(Decoder, GivesTheSameEventsWhenSplitAtEveryPosition) {
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.name);
+        for (size_t at = 0; at <= row.bytes.size(); ++at) {
+            SCOPED_TRACE("split at " + std::to_string(at));
+            std::vector<InputEvent> out = Decode({row.bytes.substr(0, at), row.bytes.substr(at)});
+            ASSERT_EQ(Describe(out), Describe(row.events));
+        }
+    }
+}
+
+TEST(Decoder, GivesTheSameEventsFedOneByteAtATime) {
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> bytes;
+        for (char c : row.bytes)
+            bytes.emplace_back(1, c);
+        EXPECT_EQ(Describe(Decode(bytes)), Describe(row.events));
+    }
+}
+
+TEST(Decoder, DecodesAllCompleteRowsRunTogether) {
+    std::string all;
+    std::vector<InputEvent> expected;
+    for (const Row& row : Rows()) {
+        if (row.needsFlush)
+            continue;
+        all += row.bytes;
+        expected.insert(expected.end(), row.events.begin(), row.events.end());
+    }
+    Decoder d;
+    std::vector<InputEvent> out;
+    d.Feed(all, out);
+    EXPECT_FALSE(d.HasPartial());
+    EXPECT_EQ(Describe(out), Describe(expected));
+}
+
+TEST(Decoder, LoneEscWaitsForFlushAndTheNextByteDecidesAlt) {
+    Decoder d;
+    std::vector<InputEvent> out;
+    d.Feed("\x1b", out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(d.HasPartial());
+    d.Feed("x", out);
+    EXPECT_EQ(Describe(out), Describe({X(0x2D)})) << "Esc + x within the wait is Alt+X";
+    EXPECT_FALSE(d.HasPartial());
+
+    out.clear();
+    d.Feed("\x1b", out);
+    d.Flush(out);
+    d.Feed("x", out);
+    EXPECT_EQ(Describe(out), Describe({K(0x1B, 0x01), K('x', 0x2D)}))
+        << "after the wait Esc and x are two keys";
+}
+
+TEST(Decoder, WorksOnAfterACutOffSequenceIsFlushed) {
+    const char* cutOffs[] = {"\x1b[1;", "\x1b[<0;5;", "\xe2", "\x1bO", "\x1b[M!"};
+    for (const char* cutOff : cutOffs) {
+        SCOPED_TRACE(Escaped(cutOff));
+        Decoder d;
+        std::vector<InputEvent> out;
+        d.Feed(cutOff, out);
+        d.Flush(out);
+        out.clear();
+        d.Feed("\x1b[Ba", out);
+        EXPECT_EQ(Describe(out), Describe({X(0x50), K('a', 0x1E)}));
+    }
+}
+
+// Arbitrary bytes (fixed seeds): however the input is cut into reads, the
+// decoder sees the same events.
+TEST(Decoder, RandomInputDecodesTheSameHoweverItIsSplit) {
+    const std::string alphabet = "\x1b\x1b\x1b[[O<;;0123456789~MmABPZa\r\x7f\xc3\xa9\xe2\x98";
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::string input;
+        for (int i = 0; i < 400; ++i) {
+            if (random() % 4 == 0)
+                input += static_cast<char>(random() % 256);
+            else
+                input += alphabet[random() % alphabet.size()];
+        }
+        std::string whole = Describe(Decode({input}));
+        std::vector<std::string> pieces;
+        for (size_t at = 0; at < input.size();) {
+            size_t length = 1 + random() % 9;
+            pieces.push_back(input.substr(at, length));
+            at += length;
+        }
+        EXPECT_EQ(Describe(Decode(pieces)), whole);
+    }
+}
+
+} // namespace
