@@ -14,3 +14,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZ7_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 300
+
+# A bounded run of every libFuzzer target on its seed corpus (10 s each, at
+# once; skipped with a message when clang has no libFuzzer).
+bash fuzz/run.sh 10
