@@ -1,0 +1,105 @@
+// The load of the menu file: line pairs, a description then a command.
+//
+// At most 500 entries are kept. A file with more is still read to its end
+// so that its lines are counted for the pairing check, and the menu screen
+// says that only the first 500 entries are shown.
+#include <array>
+#include <string_view>
+
+#include "menu/console/console.h"
+#include "menu/console/files.h"
+#include "menu/stages.h"
+#include "menu/state.h"
+#include "platform/pc.h"
+#include "toolkit/dos/file_exists.h"
+#include "toolkit/mouse/mouse.h"
+
+namespace menu {
+
+namespace {
+
+constexpr std::array<std::string_view, 21> kOddLineBlock{{
+    "The Z7Menu config file requires that each menu entry needs two",
+    "Lines of data.  The first line is the description and the second",
+    "line is either the command or batch file that needs to be executed.",
+    "",
+    "The default .cfg file is Z7MENU.CFG.  An example set of entries would",
+    "be:",
+    "",
+    "LOTUS 1-2-3  v2.3",
+    "lotus.bat",
+    "FoxPro v2.0",
+    "Fox.bat",
+    " ",
+    " ",
+    "Format A: Drive",
+    "Format A: /u",
+    "Scan A: Drive",
+    "Scan A: /nomem",
+    "---------------------------  End of file (do not include this line!)",
+    "",
+    "See, even the blank space must have the second line blank as well. ",
+    "I hope this helps.",
+}};
+
+// At the cursor, wherever the screen left it; the screen, the colours and
+// the pointer stay as they are so that the message stays visible.
+[[noreturn]] void ReportMissingFile() {
+    WriteLine("");
+    SoundBell();
+    WriteText(MenuFileName);
+    WriteLine(" could not be located for use as a configuration file.");
+    WriteLine("");
+    platform::Terminate(0);
+}
+
+// The quit without its ClearScreen: the block stays on the screen.
+[[noreturn]] void ReportOddLineCount() {
+    ClearScreen();
+    for (std::string_view line : kOddLineBlock)
+        WriteLine(line);
+    toolkit::MouseHide();
+    SetColors(7, 0);
+    platform::Terminate(0);
+}
+
+// LineCount is 16 bits; a file of more lines than it holds keeps counting
+// in its top range so that the parity, all the check needs, stays right.
+void CountLine() {
+    if (LineCount >= 32766)
+        LineCount = static_cast<int16_t>(LineCount - 2);
+    ++LineCount;
+}
+
+} // namespace
+
+void LoadMenuFile() {
+    ResetStringStore();
+    if (toolkit::FileExists(MenuFileName) == 0)
+        ReportMissingFile();
+    OpenInput(MenuFileName);
+    while (!AtEnd()) {
+        bool kept = EntryCount < kMaxEntries;
+        Text description = ReadLine();
+        CountLine();
+        if (kept) {
+            ++EntryCount;
+            Descriptions[EntryCount] = description;
+            // Room to pad it in place below, before the command follows it.
+            KeepRoomAfter(description, kDescriptionWidth);
+        }
+        if (AtEnd())
+            break; // this entry has no command line
+        Text command = ReadLine();
+        CountLine();
+        if (kept)
+            Commands[EntryCount] = command;
+    }
+    CloseInput();
+    if (LineCount % 2 != 0)
+        ReportOddLineCount();
+    for (int16_t k = 1; k <= EntryCount; ++k)
+        PadWithBlanks(Descriptions[k], kDescriptionWidth);
+}
+
+} // namespace menu
