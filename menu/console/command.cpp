@@ -11,7 +11,10 @@ namespace menu {
 
 namespace {
 
-constexpr uint16_t kTailSize = 128; // count byte, up to 126 characters, CR
+constexpr uint16_t kTailSize = 128; // our own tail: count byte, up to 126 characters, CR
+constexpr std::string_view kSwitch = "/C ";
+// The interpreter's tail: count byte, "/C ", the command, CR.
+constexpr uint16_t kExecTailSize = 1 + kSwitch.size() + kMaxCommandLength + 1;
 constexpr uint16_t kProgramSize = 128;
 constexpr uint16_t kEnvironmentLimit = 32768; // bytes of the block searched
 constexpr uint8_t kCarriageReturn = 13;
@@ -21,7 +24,7 @@ constexpr std::string_view kInterpreterVariable = "COMSPEC=";
 struct CommandBuffers {
     uint8_t argument[kTailSize] = {};
     char program[kProgramSize] = {};
-    uint8_t tail[kTailSize] = {};
+    uint8_t tail[kExecTailSize] = {};
 };
 CommandBuffers Buffers;
 
@@ -94,7 +97,6 @@ void RunCommand(const Text& text) {
     if (text.length > kMaxCommandLength)
         FatalError(error::kIllegalFunctionCall, ErrorPlace::CommandTooLong);
     FindInterpreter();
-    constexpr std::string_view kSwitch = "/C ";
     uint16_t n = 0;
     Buffers.tail[n++] = static_cast<uint8_t>(kSwitch.size() + text.length);
     for (char c : kSwitch)
