@@ -74,7 +74,9 @@ while read -r library; do
         fail "no package owns $path"
         continue
     }
-    grep -Eq "(^|, )$owner( |,|$)" <<<"$depends" || fail "Depends lacks $owner (for $library)"
+    # Package names only, alternatives included: "a (>= 1), b | c".
+    names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/ //g')
+    grep -Fxq "$owner" <<<"$names" || fail "Depends lacks $owner (for $library)"
 done < <(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 
 # The unpacked binary runs: on a missing menu file it rings the bell, prints
