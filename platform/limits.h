@@ -10,10 +10,10 @@ namespace platform {
 // (bytes 0 that are dropped included) plus the room kept for padding the
 // descriptions, so a huge or endless input runs out quickly and in bounded
 // memory. The emulated PCs hold any real menu (500 entries with long
-// lines); the real-mode build holds what fits beside its data in one 64 KiB
-// segment.
+// lines); the real-mode build holds what fits beside its code, data and
+// stack in one 64 KiB segment (the DOS link fails when they outgrow it).
 #ifdef Z7_DOS
-constexpr uint32_t kStringSpace = 40u * 1024u;
+constexpr uint32_t kStringSpace = 28u * 1024u;
 #else
 constexpr uint32_t kStringSpace = 256u * 1024u;
 #endif

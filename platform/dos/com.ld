@@ -6,7 +6,7 @@ OUTPUT_ARCH(i386)
 ENTRY(_start)
 
 /* Bytes of stack for the program; the critical-error entry has its own. */
-STACK_SIZE = DEFINED(STACK_SIZE) ? STACK_SIZE : 0x1800;
+STACK_SIZE = DEFINED(STACK_SIZE) ? STACK_SIZE : 0x1000;
 
 SECTIONS
 {

@@ -198,12 +198,19 @@ extern "C" void z7_dos_start() {
     Terminate(0);
 }
 
-// Ctrl-Break or Ctrl-C: end as Esc on the menu does, with the text area
-// (rows 1 to 24) cleared light grey on black and the cursor at its top left.
+// Ctrl-Break or Ctrl-C: end as Esc on the menu does, the pointer hidden and
+// the text area (rows 1 to 24) cleared light grey on black with the cursor
+// at its top left. The platform cannot call the menu program, so it does
+// this itself through the mouse driver and the video BIOS.
 extern "C" void z7_break() {
     uint8_t page = PeekByte(kBiosDataSegment, 0x0062);
     dospc::RegisterBlock b{};
     b.ds = b.es = dospc::ProgramSegment();
+    // The pointer goes, as on the way out through Esc.
+    if (PeekWord(kVectorSegment, kMouseVectorSegmentWord) != 0) {
+        b.ax = mouse::kHide;
+        dospc::Call(kMouseDriver, b);
+    }
     b.ax = Word(video::kScrollUp, 0);
     b.bx = Word(0x07, 0);
     b.cx = 0;

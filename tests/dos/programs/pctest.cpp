@@ -2,8 +2,9 @@
 // The test run starts it as "PCTEST Hello  World" after "KEYS 1F73 011B",
 // in a folder that holds PCTEST.COM. Every check writes one line to
 // RESULT.TXT: "ok <name>" or "FAIL <name>: <detail>", then "done". Last,
-// it fills the screen and raises INT 23h (Ctrl-Break), whose handler ends
-// the program with the text area cleared.
+// it fills the screen, shows the mouse pointer and raises INT 23h
+// (Ctrl-Break), whose handler hides the pointer, clears the text area and
+// ends the program.
 #include <cstring>
 #include <string_view>
 
@@ -361,6 +362,12 @@ void platform::dospc::Program() {
         PeekWord(kBiosDataSegment, kCrtController) == 0x3B4 ? kMonochromeSegment : kColourSegment;
     for (uint16_t cell = 0; cell < 2000; ++cell)
         PokeWord(video, static_cast<uint16_t>(cell * 2), 0x1F58);
+    // With the pointer shown, the handler leaves no trace of it on the screen.
+    Registers m;
+    m.ax = mouse::kReset;
+    Interrupt(kMouseDriver, m);
+    m.ax = mouse::kShow;
+    Interrupt(kMouseDriver, m);
     asm volatile("int $0x23");
     // Not reached: the Ctrl-Break handler ends the program.
     Terminate(0x55);

@@ -1,0 +1,212 @@
+// Z7MENU.COM on DOS (DOSBox): the screens a user sees on the different
+// adapters, a command run through the command interpreter, the help
+// pages, the program's own messages, and the limits of the DOS build.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/dos/dosbox.h"
+
+namespace z7dos {
+namespace {
+
+using namespace keys;
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& line : lines)
+        s += line + "\r\n";
+    return s;
+}
+
+const std::string kMenu = Lines({
+    "First entry",
+    "ECHO one",
+    "Second entry",
+    "ECHO hello from the menu",
+    "Third entry",
+    "DIR",
+});
+
+// The menu screen as each adapter shows it (colour or monochrome scheme,
+// video memory at B800h or B000h, retrace-synchronised stores on the CGA),
+// then Esc: the screen cleared light grey on black and exit status 0.
+TEST(DosMenu, MenuScreenOnEachAdapterAndEsc) {
+    struct Case {
+        const char* name;
+        const char* machine;
+    };
+    const Case cases[] = {
+        {"vga", "vgaonly"},
+        {"hercules", "hercules"},
+        {"cga", "cga"},
+        {"ega", "ega"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosRun run;
+        run.machine = c.machine;
+        run.files["Z7MENU.CFG"] = kMenu;
+        run.keys = {kEsc};
+        Outcome outcome = RunInDosBox(run);
+        ASSERT_TRUE(outcome.finished) << outcome.log;
+        EXPECT_EQ(outcome.status, "0");
+        ASSERT_EQ(outcome.screens.size(), 2u);
+        ExpectScreen(outcome.screens[0], std::string("menu_") + c.name, true);
+        ExpectScreen(outcome.screens[1], "quit", true);
+    }
+}
+
+// Down and Enter: the command runs through DOSBox's COMMAND.COM, its output
+// stays on the screen under the key prompt; a key brings the menu back
+// with the entry that ran still current.
+TEST(DosMenu, DownAndEnterRunTheCommandThenTheMenuComesBack) {
+    DosRun run;
+    run.files["Z7MENU.CFG"] = kMenu;
+    run.keys = {kDown, kEnter, kSpace, kEsc};
+    Outcome outcome = RunInDosBox(run);
+    ASSERT_TRUE(outcome.finished) << outcome.log;
+    EXPECT_EQ(outcome.status, "0");
+    ASSERT_EQ(outcome.screens.size(), 5u);
+    ExpectScreen(outcome.screens[1], "menu_second_current", true);
+    ExpectScreen(outcome.screens[2], "command_done", false);
+    ExpectScreen(outcome.screens[3], "menu_second_current", true);
+}
+
+// A command that rewrites the menu file: the menu that comes back is read
+// afresh.
+TEST(DosMenu, TheMenuIsReadAfreshAfterACommand) {
+    DosRun run;
+    run.files["Z7MENU.CFG"] = Lines({"Replace the menu", "COPY NEXT.CFG Z7MENU.CFG"});
+    run.files["NEXT.CFG"] = Lines({"The new menu", "ECHO new", "Its second entry", "ECHO two"});
+    run.keys = {kEnter, kSpace, kEsc};
+    Outcome outcome = RunInDosBox(run);
+    ASSERT_TRUE(outcome.finished) << outcome.log;
+    EXPECT_EQ(outcome.status, "0");
+    ASSERT_EQ(outcome.screens.size(), 4u);
+    ExpectScreen(outcome.screens[1], "command_copied", false);
+    ExpectScreen(outcome.screens[2], "menu_read_afresh", false);
+}
+
+// The program's ways out without the menu: the help pages (any key turns
+// the page), the missing menu file and the odd line count.
+TEST(DosMenu, HelpPagesAndMessages) {
+    struct Case {
+        const char* name;
+        const char* arguments;
+        std::string menu;
+        std::vector<Key> keys;
+        std::vector<std::string> pictures; // one per captured screen
+    };
+    const Case cases[] = {
+        {"help pages",
+         "?",
+         kMenu,
+         {kSpace, kEnter, kEsc},
+         {"help_page_1", "help_page_2", "help_page_3", "quit"}},
+        {"missing menu file", "NOFILE.CFG", kMenu, {}, {"missing_file"}},
+        {"odd line count", "", Lines({"One", "ECHO one", "Two"}), {}, {"odd_line_count"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosRun run;
+        run.arguments = c.arguments;
+        run.files["Z7MENU.CFG"] = c.menu;
+        run.keys = c.keys;
+        Outcome outcome = RunInDosBox(run);
+        ASSERT_TRUE(outcome.finished) << outcome.log;
+        EXPECT_EQ(outcome.status, "0");
+        ASSERT_EQ(outcome.screens.size(), c.pictures.size());
+        for (size_t i = 0; i < c.pictures.size(); ++i)
+            ExpectScreen(outcome.screens[i], c.pictures[i], false);
+    }
+}
+
+// A DOS command tail holds 126 characters: "/C " and a command of 123 runs
+// whole; a command of 124 (which would need 127) is refused by EXEC and
+// reported as "Illegal function call" at the place of the interpreter's
+// start, one of 125 by the program itself before anything runs.
+TEST(DosMenu, LongestCommands) {
+    auto command = [](size_t length) {
+        std::string head = "ECHO ", tail = ">LONG.TXT";
+        std::string text(length - head.size() - tail.size(), 'x');
+        text.back() = 'E';
+        return head + text + tail;
+    };
+    struct Case {
+        const char* name;
+        size_t length;
+        bool runs;
+        const char* picture; // after Enter
+    };
+    const Case cases[] = {
+        {"123 characters run", 123, true, "long_command_ran"},
+        {"124 characters are refused by EXEC", 124, false, "long_command_refused_by_exec"},
+        {"125 characters are refused", 125, false, "long_command_refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosRun run;
+        run.files["Z7MENU.CFG"] = Lines({"The long command", command(c.length)});
+        run.keys = {kEnter, kSpace, kEsc};
+        Outcome outcome = RunInDosBox(run);
+        ASSERT_TRUE(outcome.finished) << outcome.log;
+        EXPECT_EQ(outcome.status, "0");
+        ASSERT_EQ(outcome.screens.size(), c.runs ? 4u : 3u);
+        ExpectScreen(outcome.screens[1], c.picture, false);
+        if (c.runs) {
+            std::string echoed(c.length - 5 - 9, 'x');
+            echoed.back() = 'E';
+            EXPECT_EQ(outcome.files["LONG.TXT"], echoed + "\r\n");
+        } else {
+            EXPECT_FALSE(outcome.files.count("LONG.TXT"));
+        }
+    }
+}
+
+// The string store of the DOS build: 28672 bytes for the menu file's bytes
+// (each description shorter than 65 characters counted as 65) and the 140
+// that the menu screen and a command launch add. 370 entries of a
+// 65-character description and an 8-character command (77 bytes each with
+// the line ends) fit; 373 do not.
+TEST(DosMenu, LargestMenuAndOutOfStringSpace) {
+    auto menu = [](int entries) {
+        std::string s;
+        for (int k = 1; k <= entries; ++k) {
+            char number[8];
+            std::snprintf(number, sizeof number, "%03d", k);
+            std::string description = std::string("Entry ") + number;
+            description.resize(65, '.');
+            s += description + "\r\nECHO " + number + "\r\n";
+        }
+        return s;
+    };
+    {
+        SCOPED_TRACE("370 entries");
+        DosRun run;
+        run.files["Z7MENU.CFG"] = menu(370);
+        run.keys = {kEnter, kSpace, kEsc};
+        Outcome outcome = RunInDosBox(run);
+        ASSERT_TRUE(outcome.finished) << outcome.log;
+        EXPECT_EQ(outcome.status, "0");
+        ASSERT_EQ(outcome.screens.size(), 4u);
+        EXPECT_NE(outcome.screens[0].Text().find("Entry 001"), std::string::npos);
+        EXPECT_NE(outcome.screens[1].Text().find("Please press a key"), std::string::npos)
+            << outcome.screens[1].Text();
+    }
+    {
+        SCOPED_TRACE("373 entries");
+        DosRun run;
+        run.files["Z7MENU.CFG"] = menu(373);
+        run.keys = {kSpace};
+        Outcome outcome = RunInDosBox(run);
+        ASSERT_TRUE(outcome.finished) << outcome.log;
+        EXPECT_EQ(outcome.status, "0");
+        ASSERT_EQ(outcome.screens.size(), 2u);
+        ExpectScreen(outcome.screens[0], "out_of_string_space", false);
+    }
+}
+
+} // namespace
+} // namespace z7dos
