@@ -172,6 +172,13 @@ public:
     uint8_t CursorRow(uint8_t page = 0) const;
     uint8_t CursorColumn(uint8_t page = 0) const;
     uint8_t ActivePage() const;
+    // Video memory (B0000h to BFFFFh) written since the last
+    // ClearVideoTouched(), by a store or by the video BIOS: the terminal PC
+    // sends such cells even where it no longer knows what the terminal shows.
+    bool VideoTouched(uint32_t linear) const;
+    void ClearVideoTouched();
+    // INT 33h AX=3 calls since the machine started.
+    uint32_t MouseStatusCallCount() const { return mouseStatusCallCount_; }
 
     bool recording = false;
     std::vector<CallRecord> calls;
@@ -188,6 +195,7 @@ private:
     void Store(uint32_t linear, uint16_t value, uint8_t width);
     void SetCursor(uint8_t page, uint8_t row, uint8_t column);
     bool IdleKeyStatus();
+    void MarkVideo(uint32_t linear, uint32_t length);
 
     Host& host_;
     MachineConfig config_;
@@ -196,6 +204,8 @@ private:
     MouseState mouse_;
     bool interruptsEnabled_ = true;
     int mouseStatusCalls_ = 0;
+    uint32_t mouseStatusCallCount_ = 0;
+    std::vector<bool> videoTouched_;
     void* transferArea_ = nullptr;
     uint16_t extendedError_ = 0;
     std::vector<CriticalHandler> handlers_;
