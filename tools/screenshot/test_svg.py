@@ -9,6 +9,7 @@ import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import screen2svg  # noqa: E402
 import svg  # noqa: E402
 
 FG = "#FFFFFF"
@@ -126,6 +127,38 @@ class DocumentTest(unittest.TestCase):
         self.assertEqual([float(t.get("x")) for t in texts], [W * c + W / 2 for c in range(5)])
         self.assertEqual(root.get("width"), str(5 * W))
         self.assertEqual(root.get("height"), str(H))
+
+
+class DumpTest(unittest.TestCase):
+    def test_colours_and_attributes_of_a_dump(self):
+        # Rows: glyphs; "fg,bg" pairs; attribute letters.
+        dump = ("AB═\n"
+                "xyz\n"
+                "15,4 9,0 12,0\n"
+                "-,- 7,- #102030,244\n"
+                "..b\n"
+                "rbu\n")
+        rows = screen2svg.parse(dump)
+        cells = [[(c.char, c.fg, c.bg, c.bold, c.underline) for c in row] for row in rows]
+        self.assertEqual(cells, [
+            # The PC's colour order is the reverse of the terminal's: index
+            # 4 is the VGA's blue, 9 its light red, 12 its light blue.
+            [("A", "#FFFFFF", "#0000AA", False, False),
+             ("B", "#FF5555", "#000000", False, False),
+             ("═", "#5555FF", "#000000", True, False)],
+            # Default colours are light grey on black; reverse swaps them;
+            # bold brightens light grey; 244 is from the 256-colour grey ramp.
+            [("x", "#000000", "#AAAAAA", False, False),
+             ("y", "#FFFFFF", "#000000", True, False),
+             ("z", "#102030", "#808080", False, True)],
+        ])
+
+    def test_a_dump_of_mismatched_planes_is_refused(self):
+        for name, dump in [("lines not 3 x N", "ab\n1,0 1,0\n"),
+                           ("short colour row", "ab\n1,0\n..\n")]:
+            with self.subTest(name):
+                with self.assertRaises(ValueError):
+                    screen2svg.parse(dump)
 
 
 if __name__ == "__main__":
