@@ -1,0 +1,731 @@
+// Bad inputs and faults, end to end: menu files that are garbage, huge,
+// endless, unreadable or gone; commands that are too long, cannot start or
+// leave the terminal in odd modes; signals, resizes, a terminal that goes
+// away, and terminals the program cannot run on. Every case has one clear
+// outcome, ends within a bounded time without busy-waiting meanwhile, leaves
+// the menu file as it was and the terminal's modes as they were found.
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/harness/e2e_test.h"
+
+namespace z7e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+constexpr const char* kPrompt = "Please press a key to return to the menu.";
+constexpr const char* kHitAnyKey = "Hit any key to return to system";
+constexpr const char* kMissing = " could not be located for use as a configuration file.";
+constexpr const char* kOddBlockEnd = "I hope this helps.";
+
+// The z7menu process the test started: a child of this process, or the
+// child of a shell that this process started.
+std::optional<pid_t> ProgramPid() {
+    pid_t self = getpid();
+    std::vector<pid_t> parents{self};
+    for (int depth = 0; depth < 2; ++depth) {
+        std::vector<pid_t> children;
+        DIR* proc = opendir("/proc");
+        if (proc == nullptr)
+            return std::nullopt;
+        while (dirent* entry = readdir(proc)) {
+            pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+            if (pid <= 0)
+                continue;
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            size_t close = line.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            std::string name = line.substr(line.find('(') + 1, close - line.find('(') - 1);
+            std::istringstream rest(line.substr(close + 2));
+            char state = 0;
+            pid_t parent = 0;
+            rest >> state >> parent;
+            for (pid_t p : parents) {
+                if (parent != p)
+                    continue;
+                if (name == "z7menu") {
+                    closedir(proc);
+                    return pid;
+                }
+                children.push_back(pid);
+            }
+        }
+        closedir(proc);
+        parents = children;
+    }
+    return std::nullopt;
+}
+
+// Run time of all the process's threads, in nanoseconds.
+uint64_t CpuNanoseconds(pid_t pid) {
+    uint64_t total = 0;
+    std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator(tasks, ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        uint64_t run = 0;
+        if (in >> run)
+            total += run;
+    }
+    return total;
+}
+
+long PeakResidentKb(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+// While the program waits for the user, it sleeps: over a third of a second
+// it uses a small part of one CPU (a busy loop would use all of it).
+void ExpectWaitsWithoutSpinning(PtyTerminal& t) {
+    std::optional<pid_t> pid = ProgramPid();
+    ASSERT_TRUE(pid) << "the program is not running";
+    uint64_t before = CpuNanoseconds(*pid);
+    auto from = std::chrono::steady_clock::now();
+    t.Settle(milliseconds(350), milliseconds(350));
+    double wall =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - from).count();
+    double used = static_cast<double>(CpuNanoseconds(*pid) - before);
+    EXPECT_LT(used, wall * 0.25) << "the program uses the CPU while it waits";
+}
+
+void ExpectRestored(PtyTerminal& t) {
+    EXPECT_TRUE(SameModes(t.CurrentModes(), t.InitialModes()))
+        << DescribeModes(t.CurrentModes()) << " / " << DescribeModes(t.InitialModes());
+    EXPECT_TRUE(t.CursorVisible());
+    EXPECT_EQ(t.MouseMode(), VTERM_PROP_MOUSE_NONE);
+}
+
+// Ends the program from wherever it waits: Esc on the menu, any key at a
+// fatal error's "Hit any key" or after a message.
+void ExpectEndsWithStatus(PtyTerminal& t, int status, std::string_view keys = "") {
+    if (!keys.empty())
+        t.Type(keys);
+    std::optional<int> ended = t.WaitExit();
+    ASSERT_TRUE(ended) << "the program did not end\n" << t.Picture();
+    EXPECT_EQ(*ended, status);
+    ExpectRestored(t);
+}
+
+// The number of lines a menu file holds under the line rules (as the terminal
+// PC presents it: a file without any CR has each LF taken as CR LF).
+int LineCount(std::string bytes) {
+    if (bytes.find('\r') == std::string::npos) {
+        std::string crlf;
+        for (char c : bytes)
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        bytes = crlf;
+    }
+    std::string data;
+    for (char c : bytes) {
+        if (c == 26)
+            break;
+        if (c != 0)
+            data += c;
+    }
+    int lines = 0;
+    size_t i = 0;
+    while (i < data.size()) {
+        bool afterLineFeed = false;
+        while (i < data.size()) {
+            char c = data[i++];
+            if (c == '\r' && !afterLineFeed) {
+                if (i < data.size() && data[i] == '\n')
+                    ++i;
+                break;
+            }
+            afterLineFeed = c == '\n';
+        }
+        ++lines;
+    }
+    return lines;
+}
+
+std::string Garbage(size_t size, uint32_t seed) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 23);
+    }
+    return bytes;
+}
+
+// Lines of random bytes (no CR, LF, Ctrl-Z), 2 x `entries` of them.
+std::string GarbageLines(int entries, uint32_t seed) {
+    std::string bytes;
+    for (int i = 0; i < 2 * entries; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        std::string line = Garbage(1 + (seed >> 16) % 60, seed);
+        for (char& c : line) {
+            if (c == '\r' || c == '\n' || c == 26)
+                c = '#';
+        }
+        bytes += line + "\r\n";
+    }
+    return bytes;
+}
+
+void Put(const std::string& directory, const std::string& name, const std::string& bytes) {
+    std::ofstream(directory + "/" + name, std::ios::binary) << bytes;
+}
+
+bool ShowsMenu(const PtyTerminal& t) {
+    return t.Row(4).find("╔") != std::string::npos || t.Row(4).find("┌") != std::string::npos;
+}
+
+class RobustnessTest : public E2eTest {
+protected:
+    // The path of a file or folder of the test's directory.
+    std::string PathOf(const std::string& name) const { return Directory() + "/" + name; }
+
+    // The program's path, as the harness starts it.
+    std::string ProgramPath() {
+        LaunchOptions options;
+        options.shellCommand = "printf '%s' \"$Z7MENU\"";
+        PtyTerminal& t = Start(options);
+        EXPECT_TRUE(t.WaitExit());
+        return t.Row(1).substr(0, t.Row(1).find_last_not_of(' ') + 1);
+    }
+
+    // A shared library that removes the file named by $Z7_REMOVE_BEFORE_OPEN
+    // just before the program opens it, built with the host's compiler;
+    // empty when there is none.
+    std::string BuildRemoveBeforeOpen() {
+        const char* source = R"(#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+static int removed;
+static void Remove(const char* path) {
+    const char* name = getenv("Z7_REMOVE_BEFORE_OPEN");
+    const char* last = strrchr(path, '/');
+    last = last ? last + 1 : path;
+    if (!removed && name && strcmp(last, name) == 0) {
+        removed = 1;
+        unlink(path);
+    }
+}
+#define OPEN(fn) int fn(const char* path, int flags, ...) { \
+    va_list a; va_start(a, flags); int mode = va_arg(a, int); va_end(a); \
+    Remove(path); \
+    int (*next)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, #fn); \
+    return next(path, flags, mode); }
+OPEN(open)
+OPEN(open64)
+int openat(int dir, const char* path, int flags, ...) {
+    va_list a; va_start(a, flags); int mode = va_arg(a, int); va_end(a);
+    Remove(path);
+    int (*next)(int, const char*, int, ...) =
+        (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, "openat");
+    return next(dir, path, flags, mode);
+}
+)";
+        std::string c = PathOf("remove_before_open.c");
+        std::string library = PathOf("remove_before_open.so");
+        std::ofstream(c) << source;
+        std::string command = "cc -shared -fPIC -o '" + library + "' '" + c + "' -ldl 2>/dev/null";
+        if (std::system(command.c_str()) != 0)
+            return "";
+        return library;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Menu files
+
+enum class Outcome {
+    Menu,        // the menu screen; Esc ends with status 0
+    MissingFile, // the missing-file message; the program has ended with status 0
+    OddLines,    // the odd-line block; the program has ended with status 0
+    Fatal,       // a fatal error report; a key ends the program with status 0
+};
+
+struct MenuFileCase {
+    const char* name;
+    // Makes the file in the test's directory; gives the program's argument.
+    std::function<std::string(const std::string& directory)> make;
+    Outcome outcome;
+    std::string text; // shown on the screen
+    std::function<void(PtyTerminal&)> more = nullptr;
+};
+
+TEST_F(RobustnessTest, BadMenuFilesHaveOneClearOutcome) {
+    const std::string garbage = Garbage(6000, 7);
+    const MenuFileCase rows[] = {
+        {"binary garbage in lines",
+         [](const std::string& dir) {
+             Put(dir, "GARBAGE.CFG", GarbageLines(40, 11));
+             return std::string("GARBAGE.CFG");
+         },
+         Outcome::Menu, ""},
+        {"binary garbage without line structure",
+         [&](const std::string& dir) {
+             Put(dir, "RANDOM.CFG", garbage);
+             return std::string("RANDOM.CFG");
+         },
+         LineCount(garbage) % 2 == 0 ? Outcome::Menu : Outcome::OddLines, ""},
+        {"bytes 0 are dropped",
+         [](const std::string& dir) {
+             Put(dir, "NUL.CFG", std::string("Ent\0ry\0 A\r\n\0echo a\r\nEntry B\0\r\necho b", 36));
+             return std::string("NUL.CFG");
+         },
+         Outcome::Menu, "Entry A",
+         [](PtyTerminal& t) { EXPECT_TRUE(t.Contains("Entry B")) << t.Picture(); }},
+        {"a 100 MB single line",
+         [](const std::string& dir) {
+             std::ofstream out(dir + "/HUGE.CFG", std::ios::binary);
+             std::string block(1 << 20, 'x');
+             for (int i = 0; i < 100; ++i)
+                 out << block;
+             return std::string("HUGE.CFG");
+         },
+         Outcome::Fatal, "Out of string space",
+         [](PtyTerminal&) {
+             // The file is read in small pieces up to the string store's size.
+             std::optional<pid_t> pid = ProgramPid();
+             ASSERT_TRUE(pid);
+             EXPECT_LT(PeakResidentKb(*pid), 64 * 1024);
+         }},
+        // Find-first matches regular files only, so a device or a FIFO never
+        // reaches a read that would not end.
+        {"a name that leads to /dev/zero",
+         [](const std::string& dir) {
+             fs::create_symlink("/dev/zero", dir + "/ZERO.CFG");
+             return std::string("ZERO.CFG");
+         },
+         Outcome::MissingFile, "ZERO.CFG"},
+        // An argument that starts with "/" and names no regular file is a
+        // switch, so the default file is looked for.
+        {"/dev/zero by its path", [](const std::string&) { return std::string("/dev/zero"); },
+         Outcome::MissingFile, "Z7MENU.CFG"},
+        {"a FIFO that no one writes",
+         [](const std::string& dir) {
+             EXPECT_EQ(mkfifo((dir + "/FIFO.CFG").c_str(), 0644), 0);
+             return std::string("FIFO.CFG");
+         },
+         Outcome::MissingFile, "FIFO.CFG"},
+        {"a directory",
+         [](const std::string& dir) {
+             fs::create_directory(dir + "/MENUS");
+             return std::string("MENUS");
+         },
+         Outcome::MissingFile, "MENUS"},
+        {"501 entries: the first 500 are shown",
+         [](const std::string& dir) {
+             Put(dir, "MANY.CFG", NumberedMenu(501));
+             return std::string("MANY.CFG");
+         },
+         Outcome::Menu, "Entry 01",
+         [](PtyTerminal& t) {
+             t.Type("\x1b[F"); // End
+             ASSERT_TRUE(t.WaitForText("Entry 500")) << t.Picture();
+             EXPECT_FALSE(t.Contains("Entry 501")) << t.Picture();
+         }},
+        {"5000 entries: the first 500 are shown",
+         [](const std::string& dir) {
+             Put(dir, "LOTS.CFG", NumberedMenu(5000));
+             return std::string("LOTS.CFG");
+         },
+         Outcome::Menu, "Entry 01",
+         [](PtyTerminal& t) {
+             t.Type("\x1b[F");
+             ASSERT_TRUE(t.WaitForText("Entry 500")) << t.Picture();
+             EXPECT_FALSE(t.Contains("Entry 501")) << t.Picture();
+         }},
+        // FileExists tests names of up to 64 characters.
+        {"a 64-character name",
+         [](const std::string& dir) {
+             std::string name = std::string(60, 'n') + ".CFG";
+             Put(dir, name, NumberedMenu(2));
+             return name;
+         },
+         Outcome::Menu, "Entry 01"},
+        {"a 65-character name",
+         [](const std::string& dir) {
+             std::string name = std::string(61, 'n') + ".CFG";
+             Put(dir, name, NumberedMenu(2));
+             return name;
+         },
+         Outcome::MissingFile, std::string(61, 'N') + ".CFG"},
+    };
+    for (const MenuFileCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string argument = row.make(Directory());
+        std::string before;
+        if (fs::is_regular_file(PathOf(argument)))
+            before = ReadFile(argument);
+        LaunchOptions options;
+        options.arguments = {argument};
+        PtyTerminal& t = Start(options);
+        switch (row.outcome) {
+        case Outcome::Menu:
+            ASSERT_TRUE(t.WaitFor([&] { return ShowsMenu(t) && t.Contains(row.text); }))
+                << t.Picture();
+            ExpectWaitsWithoutSpinning(t);
+            if (row.more)
+                row.more(t);
+            ExpectEndsWithStatus(t, 0, "\x1b");
+            break;
+        case Outcome::MissingFile:
+            ExpectEndsWithStatus(t, 0);
+            // A long name puts the rest of the message on the next row.
+            EXPECT_TRUE(t.Contains(row.text)) << t.Picture();
+            EXPECT_TRUE(t.Contains(kMissing + 1)) << t.Picture();
+            break;
+        case Outcome::OddLines:
+            ExpectEndsWithStatus(t, 0);
+            EXPECT_TRUE(t.Contains(kOddBlockEnd)) << t.Picture();
+            break;
+        case Outcome::Fatal:
+            ASSERT_TRUE(t.WaitForText(kHitAnyKey)) << t.Picture();
+            EXPECT_TRUE(t.Contains(row.text)) << t.Picture();
+            ExpectWaitsWithoutSpinning(t);
+            if (row.more)
+                row.more(t);
+            ExpectEndsWithStatus(t, 0, " ");
+            break;
+        }
+        if (!before.empty()) {
+            EXPECT_EQ(ReadFile(argument), before) << "the menu file changed";
+        }
+    }
+}
+
+TEST_F(RobustnessTest, UnreadableMenuFileIsPermissionDenied) {
+    WriteFile("LOCKED.CFG", NumberedMenu(2));
+    ASSERT_EQ(chmod(PathOf("LOCKED.CFG").c_str(), 0), 0);
+    LaunchOptions options;
+    options.arguments = {"LOCKED.CFG"};
+    if (geteuid() == 0) {
+        // Root reads every file: run the program as nobody.
+        if (std::system("command -v setpriv >/dev/null") != 0)
+            GTEST_SKIP() << "running as root and setpriv is missing: cannot drop privileges";
+        ASSERT_EQ(chmod(Directory().c_str(), 0755), 0);
+        options.shellCommand = "exec setpriv --reuid=65534 --regid=65534 --clear-groups "
+                               "\"$Z7MENU\" LOCKED.CFG";
+        options.arguments.clear();
+    }
+    PtyTerminal& t = Start(options);
+    ASSERT_TRUE(t.WaitForText(kHitAnyKey)) << t.Picture();
+    EXPECT_TRUE(t.Contains("Permission denied")) << t.Picture();
+    ExpectWaitsWithoutSpinning(t);
+    ExpectEndsWithStatus(t, 0, " ");
+}
+
+TEST_F(RobustnessTest, MenuFileRemovedBetweenTheTestAndTheOpenIsFileNotFound) {
+    std::string library = BuildRemoveBeforeOpen();
+    if (library.empty())
+        GTEST_SKIP() << "no C compiler (cc) to build the library that removes the file";
+    WriteFile("GONE.CFG", NumberedMenu(2));
+    LaunchOptions options;
+    options.arguments = {"GONE.CFG"};
+    options.environment = {{"LD_PRELOAD", library},
+                           {"Z7_REMOVE_BEFORE_OPEN", "GONE.CFG"},
+                           {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    PtyTerminal& t = Start(options);
+    ASSERT_TRUE(t.WaitForText(kHitAnyKey)) << t.Picture();
+    EXPECT_TRUE(t.Contains("File not found")) << t.Picture();
+    EXPECT_FALSE(fs::exists(PathOf("GONE.CFG")));
+    ExpectEndsWithStatus(t, 0, " ");
+}
+
+// Bytes of a description reach the terminal as code page 437 glyphs, never
+// as control codes.
+TEST_F(RobustnessTest, DescriptionBytesShowAsTheirGlyphs) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::string glyphs;
+    };
+    const Row rows[] = {
+        {"control bytes", "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0b\x0c\x0e\x0f\x10\x1b\x7f",
+         "☺☻♥♦♣♠•◘○♂♀♫☼►←⌂"},
+        {"accented letters", "\x80\x81\x82\x83\x84\x85\x8e\x90\x99\x9a\xa4\xa5", "ÇüéâäàÄÉÖÜñÑ"},
+        {"box drawing and blocks", "\xb0\xb1\xb2\xb3\xc4\xc9\xcd\xbb\xdb\xdc\xdf", "░▒▓│─╔═╗█▄▀"},
+        {"Greek and mathematics", "\xe0\xe1\xe3\xe6\xf1\xf6\xf8\xfb\xfd\xfe", "αßπµ±÷°√²■"},
+        {"escape sequences",
+         "\x1b[2J\x1b]0;title\x07\x1b[?1049h\x1b[31mred\x1b"
+         "c",
+         "←[2J←]0;title•←[?1049h←[31mred←c"},
+    };
+    std::vector<std::string> lines;
+    for (const Row& row : rows) {
+        lines.push_back(row.bytes);
+        lines.push_back("echo");
+    }
+    std::string menu = MenuFile(lines);
+    WriteFile("GLYPHS.CFG", menu);
+    LaunchOptions options;
+    options.arguments = {"GLYPHS.CFG"};
+    PtyTerminal& t = Start(options);
+    ASSERT_TRUE(t.WaitFor([&] { return ShowsMenu(t); })) << t.Picture();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(t.Contains(row.glyphs)) << t.Picture();
+    }
+    // The frame is whole: no byte cleared the screen or moved the cursor.
+    EXPECT_TRUE(ShowsMenu(t)) << t.Picture();
+    EXPECT_EQ(t.Output().find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(t.Output().find("\x1b[?1049h"), std::string::npos);
+    ExpectEndsWithStatus(t, 0, "\x1b");
+    EXPECT_EQ(ReadFile("GLYPHS.CFG"), menu);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+TEST_F(RobustnessTest, CommandsThatFailOrChangeTheTerminal) {
+    struct Row {
+        const char* name;
+        std::string command;
+        std::vector<std::pair<std::string, std::string>> environment;
+        std::string fatal;  // the fatal error's message; empty: the command runs
+        std::string output; // shown by the command
+    };
+    const std::string echo124 = "echo ran #" + std::string(114, 'x');
+    const std::string echo125 = "echo ran #" + std::string(115, 'x');
+    const Row rows[] = {
+        {"124 characters run", echo124, {}, "", "ran"},
+        {"125 characters are too long", echo125, {}, "Illegal function call", ""},
+        {"an interpreter that does not exist",
+         "echo hi",
+         {{"COMSPEC", "/nonexistent"}},
+         "Illegal function call",
+         ""},
+        {"stty raw -echo left behind", "stty raw -echo; echo raw", {}, "", "raw"},
+        {"the alternate screen left on", "printf '\\033[?1049halternate'", {}, "", "alternate"},
+        {"mouse reporting left on", "printf '\\033[?1000h\\033[?1006hmouse'", {}, "", "mouse"},
+        {"application cursor keys left on", "printf '\\033[?1h\\033=keypad'", {}, "", "keypad"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string menu = MenuFile({"First", row.command, "Second", "echo second"});
+        WriteFile("Z7MENU.CFG", menu);
+        LaunchOptions options;
+        options.environment = row.environment;
+        PtyTerminal& t = Start(options);
+        ASSERT_TRUE(t.WaitForText("First")) << t.Picture();
+        t.Type("\r");
+        if (!row.fatal.empty()) {
+            ASSERT_TRUE(t.WaitForText(kHitAnyKey)) << t.Picture();
+            EXPECT_TRUE(t.Contains(row.fatal)) << t.Picture();
+            ExpectEndsWithStatus(t, 0, " ");
+            continue;
+        }
+        ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Picture();
+        EXPECT_TRUE(t.Contains(row.output)) << t.Picture();
+        ExpectWaitsWithoutSpinning(t);
+        t.Type(" ");
+        // The menu comes back whole and works: Down moves the highlight.
+        ASSERT_TRUE(t.WaitFor([&] { return ShowsMenu(t) && t.Contains("Second"); })) << t.Picture();
+        int first = HighlightedRow(t);
+        t.Type("\x1b[B");
+        ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) != first; })) << t.Picture();
+        EXPECT_EQ(HighlightedRow(t), first + 1) << t.Picture();
+        ExpectEndsWithStatus(t, 0, "\x1b");
+        EXPECT_EQ(ReadFile("Z7MENU.CFG"), menu);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The terminal
+
+TEST_F(RobustnessTest, SignalsEndTheProgramOrWaitForTheCommand) {
+    enum class Place { Menu, HelpPage, Command };
+    struct Row {
+        const char* name;
+        Place place;
+        int signal;
+        int status; // -1: the program goes on
+    };
+    const Row rows[] = {
+        {"SIGINT on the menu", Place::Menu, SIGINT, 0},
+        {"SIGTERM on the menu", Place::Menu, SIGTERM, 128 + SIGTERM},
+        {"SIGHUP on the menu", Place::Menu, SIGHUP, 128 + SIGHUP},
+        {"SIGINT on a help page", Place::HelpPage, SIGINT, 0},
+        {"SIGTERM on a help page", Place::HelpPage, SIGTERM, 128 + SIGTERM},
+        {"SIGHUP on a help page", Place::HelpPage, SIGHUP, 128 + SIGHUP},
+        // While a command runs the terminal is the command's: the menu
+        // ignores SIGINT and ends after the command on SIGTERM and SIGHUP.
+        {"SIGINT during a command", Place::Command, SIGINT, -1},
+        {"SIGTERM during a command", Place::Command, SIGTERM, 128 + SIGTERM},
+        {"SIGHUP during a command", Place::Command, SIGHUP, 128 + SIGHUP},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile("Z7MENU.CFG",
+                  MenuFile({"Slow", "echo started; sleep 1; echo finished", "Other", "echo"}));
+        LaunchOptions options;
+        if (row.place == Place::HelpPage)
+            options.arguments = {"?"};
+        PtyTerminal& t = Start(options);
+        switch (row.place) {
+        case Place::Menu:
+            ASSERT_TRUE(t.WaitForText("Slow")) << t.Picture();
+            break;
+        case Place::HelpPage:
+            ASSERT_TRUE(t.WaitForText("Z7Menu")) << t.Picture();
+            ExpectWaitsWithoutSpinning(t);
+            break;
+        case Place::Command:
+            ASSERT_TRUE(t.WaitForText("Slow")) << t.Picture();
+            t.Type("\r");
+            ASSERT_TRUE(t.WaitForText("started")) << t.Picture();
+            break;
+        }
+        t.Signal(row.signal);
+        if (row.place == Place::Command) {
+            ASSERT_TRUE(t.WaitForText("finished")) << t.Picture();
+            if (row.status < 0) {
+                ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Picture();
+                t.Type(" ");
+                ASSERT_TRUE(t.WaitForText("Other")) << t.Picture();
+                ExpectEndsWithStatus(t, 0, "\x1b");
+                continue;
+            }
+        }
+        ExpectEndsWithStatus(t, row.status);
+    }
+}
+
+TEST_F(RobustnessTest, FiftyResizesWithinASecondLeaveAWorkingMenu) {
+    PtyTerminal& t = StartMenu(30);
+    const std::pair<int, int> sizes[] = {{25, 80}, {20, 60}, {40, 132}, {24, 80}, {30, 100}};
+    for (int i = 0; i < 50; ++i) {
+        t.Resize(sizes[i % 5].first, sizes[i % 5].second);
+        t.Settle(milliseconds(15), milliseconds(15));
+    }
+    t.Resize(25, 80);
+    ASSERT_TRUE(t.WaitFor([&] { return ShowsMenu(t) && t.Contains("Entry 15"); })) << t.Picture();
+    ExpectWaitsWithoutSpinning(t);
+    int first = HighlightedRow(t);
+    ASSERT_NE(first, 0) << t.Picture();
+    t.Type("\x1b[B");
+    ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == first + 1; })) << t.Picture();
+    ExpectEndsWithStatus(t, 0, "\x1b");
+}
+
+// The terminal goes away (its window closed): the program notices the
+// hang-up or the failing reads and ends rather than spinning.
+TEST_F(RobustnessTest, TerminalClosedUnderTheProgramEndsIt) {
+    WriteFile("Z7MENU.CFG", NumberedMenu(5));
+    std::string program = ProgramPath();
+    int master = -1;
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(Directory().c_str()) != 0)
+            _exit(126);
+        setenv("TERM", "xterm-256color", 1);
+        execl(program.c_str(), "z7menu", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string output;
+    auto until = std::chrono::steady_clock::now() + milliseconds(4000);
+    while (output.find("Entry 05") == std::string::npos &&
+           std::chrono::steady_clock::now() < until) {
+        pollfd in{master, POLLIN, 0};
+        if (poll(&in, 1, 50) > 0) {
+            char buffer[4096];
+            ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            output.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    EXPECT_NE(output.find("Entry 05"), std::string::npos) << output;
+    close(master);
+    int status = 0;
+    pid_t ended = 0;
+    until = std::chrono::steady_clock::now() + milliseconds(4000);
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(milliseconds(10));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the program did not end when its terminal went away";
+    }
+    EXPECT_EQ(ReadFile("Z7MENU.CFG"), NumberedMenu(5));
+}
+
+// Output is one line on standard error; nothing on standard output, which
+// may be a file the user keeps.
+TEST_F(RobustnessTest, StandardInputThatIsNotATerminalGetsOneLine) {
+    WriteFile("Z7MENU.CFG", NumberedMenu(2));
+    LaunchOptions options;
+    options.shellCommand = "\"$Z7MENU\" </dev/null >out.txt 2>err.txt; echo \"ended $?\"";
+    PtyTerminal& t = Start(options);
+    ASSERT_TRUE(t.WaitExit()) << t.Picture();
+    EXPECT_TRUE(t.Contains("ended 1")) << t.Picture();
+    std::string errors = ReadFile("err.txt");
+    EXPECT_EQ(ReadFile("out.txt"), "");
+    EXPECT_NE(errors.find("not a terminal"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.find('\x1b'), std::string::npos) << errors;
+}
+
+TEST_F(RobustnessTest, TerminalsThatCannotShowThePageGetOneClearLine) {
+    struct Row {
+        const char* name;
+        std::string term;
+        std::string says;
+    };
+    const Row rows[] = {
+        {"an unknown TERM", "z7-no-such-terminal", "not known"},
+        {"TERM=dumb", "dumb", "cannot place the cursor"},
+        {"TERM not set", "", "TERM is not set"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile("Z7MENU.CFG", NumberedMenu(2));
+        LaunchOptions options;
+        options.term = row.term;
+        PtyTerminal& t = Start(options);
+        std::optional<int> status = t.WaitExit();
+        ASSERT_TRUE(status) << t.Picture();
+        EXPECT_NE(*status, 0);
+        EXPECT_TRUE(t.Contains(row.says)) << t.Picture();
+        // One line of text and nothing else: no escape sequence at all.
+        EXPECT_EQ(t.Output().find('\x1b'), std::string::npos);
+        EXPECT_EQ(std::count(t.Output().begin(), t.Output().end(), '\n'), 1) << t.Output();
+        EXPECT_TRUE(SameModes(t.CurrentModes(), t.InitialModes()));
+    }
+}
+
+} // namespace
+} // namespace z7e2e
