@@ -1,0 +1,64 @@
+// How a PC text cell looks on a terminal: its glyph and the terminal's
+// graphic rendition (SGR) for its attribute, per kind of terminal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform::terminal {
+
+enum class ColourDepth { Colours8, Colours16, TrueColour };
+
+struct Look {
+    ColourDepth depth = ColourDepth::Colours16;
+    bool monochromeText = false; // the page is the monochrome adapter's: no colours at all
+};
+
+// The part of the terminal's graphic rendition the renderer sets.
+struct Pen {
+    static constexpr uint8_t kDefault = 0xFE; // the terminal's own default colour
+    static constexpr uint8_t kAny = 0xFF;     // in a cell's look: the foreground does not show
+    uint8_t foreground = kDefault;            // PC colour 0-15
+    uint8_t background = kDefault;            // PC colour 0-7
+    bool bold = false, underline = false, blink = false, reverse = false;
+    constexpr bool operator==(const Pen&) const = default;
+};
+
+// What a cell shows: its glyph (a code page 437 code, blanks as 20h) and its
+// pen. Two cells that look alike have equal looks: a blank's foreground
+// does not show unless it is underlined or reversed, so it is kAny then.
+struct CellLook {
+    uint8_t glyph = ' ';
+    Pen pen;
+    constexpr bool operator==(const CellLook&) const = default;
+};
+
+// The look of a character in an attribute; `pointer` shows it as the mouse
+// driver's text pointer does (colours inverted; reversed in monochrome).
+CellLook LookOf(uint8_t character, uint8_t attribute, const Look& look, bool pointer = false);
+
+// Whether the terminal's pen shows a cell of the wanted look (a pen with any
+// foreground takes a blank of the same background).
+bool Shows(const Pen& terminal, const Pen& wanted);
+
+// The ANSI colour number (red 1, green 2, blue 4) of a PC colour, whose
+// bits are blue 1, green 2, red 4.
+constexpr uint8_t AnsiColour(uint8_t pc) {
+    return static_cast<uint8_t>((pc & 8) | ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2));
+}
+
+struct Rgb {
+    uint8_t red, green, blue;
+};
+// The VGA's 16 text colours.
+extern const std::array<Rgb, 16> kVgaPalette;
+
+// The SGR sequence that takes the terminal from pen `from` (unknown when
+// empty: then it starts with a reset) to `to`: the shorter of changing the
+// parts that differ and a reset followed by every part; empty when the pens
+// are alike. `to` has no kAny.
+std::string Sgr(const std::optional<Pen>& from, const Pen& to, const Look& look);
+
+} // namespace platform::terminal
