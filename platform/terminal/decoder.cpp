@@ -98,8 +98,10 @@ uint8_t ModifiersOf(uint32_t m) {
     return m >= 2 ? static_cast<uint8_t>((m - 1) & 0x0F) : 0;
 }
 
+// `legacyButton`: the encodings before SGR's report a release without its
+// button, so the last button pressed in them stands in for it.
 std::optional<InputEvent> Mouse(uint32_t b, uint32_t column, uint32_t row, bool release,
-                                bool legacy) {
+                                uint8_t* legacyButton) {
     if (b & 128)
         return std::nullopt; // buttons 8 and beyond
     InputEvent e;
@@ -120,8 +122,15 @@ std::optional<InputEvent> Mouse(uint32_t b, uint32_t column, uint32_t row, bool 
         return e;
     }
     m.button = static_cast<uint8_t>(b & 3);
-    // The older encodings report any release as button 3.
-    m.release = legacy ? (m.button == 3 && !m.motion) : release;
+    m.release = release;
+    if (legacyButton) {
+        if (m.button == 3 && !m.motion) {
+            m.release = true;
+            m.button = *legacyButton;
+        } else if (!m.motion) {
+            *legacyButton = m.button;
+        }
+    }
     return e;
 }
 
@@ -132,10 +141,10 @@ template <typename Table> const auto* Find(const Table& table, uint8_t final) {
     return static_cast<const typename Table::value_type*>(nullptr);
 }
 
-std::optional<InputEvent> CsiEvent(const Sequence& s) {
+std::optional<InputEvent> CsiEvent(const Sequence& s, uint8_t& legacyButton) {
     if (s.marker == '<') {
         if ((s.final == 'M' || s.final == 'm') && s.count == 3 && !s.intermediates)
-            return Mouse(s.params[0], s.params[1], s.params[2], s.final == 'm', false);
+            return Mouse(s.params[0], s.params[1], s.params[2], s.final == 'm', nullptr);
         return std::nullopt;
     }
     if (s.marker != 0 || s.intermediates)
@@ -164,7 +173,7 @@ std::optional<InputEvent> CsiEvent(const Sequence& s) {
         return std::nullopt;
     case 'M': // urxvt's decimal mouse report (mode 1015)
         if (s.count == 3 && s.params[0] >= 32)
-            return Mouse(s.params[0] - 32, s.params[1], s.params[2], false, true);
+            return Mouse(s.params[0] - 32, s.params[1], s.params[2], false, &legacyButton);
         return std::nullopt;
     default:
         break;
@@ -189,7 +198,8 @@ std::optional<InputEvent> Ss3Event(const Sequence& s) {
 // A control sequence from `begin`, the byte after ESC [ or ESC O (the ESC at
 // `start`): to its final byte, swallowed whole when it breaks off or grows
 // too long.
-Step ControlSequence(const uint8_t* p, size_t start, size_t begin, size_t n, bool ss3) {
+Step ControlSequence(const uint8_t* p, size_t start, size_t begin, size_t n, bool ss3,
+                     uint8_t& legacyButton) {
     for (size_t j = begin; j < n; ++j) {
         if (j - start >= Decoder::kLongestSequence)
             return {Step::Status::Overlong, j, std::nullopt};
@@ -202,11 +212,12 @@ Step ControlSequence(const uint8_t* p, size_t start, size_t begin, size_t n, boo
                 // X10 mouse report: three raw bytes follow (no SGR mode on the terminal).
                 if (j + 3 >= n)
                     return Incomplete();
-                return Done(j + 4, Mouse(p[j + 1] >= 32 ? p[j + 1] - 32u : 3u,
-                                         p[j + 2] >= 32 ? p[j + 2] - 32u : 0u,
-                                         p[j + 3] >= 32 ? p[j + 3] - 32u : 0u, false, true));
+                return Done(j + 4,
+                            Mouse(p[j + 1] >= 32 ? p[j + 1] - 32u : 3u,
+                                  p[j + 2] >= 32 ? p[j + 2] - 32u : 0u,
+                                  p[j + 3] >= 32 ? p[j + 3] - 32u : 0u, false, &legacyButton));
             }
-            return Done(j + 1, CsiEvent(s));
+            return Done(j + 1, CsiEvent(s, legacyButton));
         }
         if (!IsParameter(b) && !IsIntermediate(b))
             return Done(j); // broken off: drop what came, decode this byte afresh
@@ -214,7 +225,7 @@ Step ControlSequence(const uint8_t* p, size_t start, size_t begin, size_t n, boo
     return Incomplete();
 }
 
-Step Escape(const uint8_t* p, size_t i, size_t n) {
+Step Escape(const uint8_t* p, size_t i, size_t n, uint8_t& legacyButton) {
     if (i + 1 >= n)
         return Incomplete();
     uint8_t c = p[i + 1];
@@ -231,9 +242,9 @@ Step Escape(const uint8_t* p, size_t i, size_t n) {
                                 static_cast<Key>(static_cast<uint8_t>(Key::F1) + (f - 'A')), 0)));
             return Done(IsFinal(f) || IsParameter(f) || IsIntermediate(f) ? i + 4 : i + 3);
         }
-        return ControlSequence(p, i, i + 2, n, false);
+        return ControlSequence(p, i, i + 2, n, false, legacyButton);
     case 'O':
-        return ControlSequence(p, i, i + 2, n, true);
+        return ControlSequence(p, i, i + 2, n, true, legacyButton);
     case 0x7F:
     case 0x08:
         return Done(i + 2, KeyEvent(keys::kAltBackspace));
@@ -324,7 +335,7 @@ void Decoder::Feed(std::string_view bytes, std::vector<InputEvent>& out) {
                 continue;
             }
         }
-        Step step = b == kEscByte ? Escape(p, i, n)
+        Step step = b == kEscByte ? Escape(p, i, n, legacyButton_)
                     : b < 0x80    ? Done(i + 1, KeyEvent(keys::kAscii[b]))
                                   : Utf8(p, i, n);
         if (step.status == Step::Status::Incomplete)

@@ -17,6 +17,8 @@ struct Keystroke { // as INT 16h AH=00h gives it on a US keyboard
     constexpr bool operator==(const Keystroke&) const = default;
 };
 
+// A mouse report in SGR terms. Terminals without SGR coordinates (X10 and
+// urxvt encodings) are read too; their releases name the last button pressed.
 struct MouseReport {
     uint8_t button = 0;   // SGR b & 3: 0 left, 1 middle, 2 right, 3 none (also for wheel notches)
     bool release = false; // final 'm'
@@ -50,7 +52,8 @@ public:
 
 private:
     std::string pending_;
-    bool discarding_ = false; // inside an over-long control sequence
+    bool discarding_ = false;  // inside an over-long control sequence
+    uint8_t legacyButton_ = 0; // the last press in the X10 or urxvt mouse encoding
 };
 
 } // namespace platform::terminal

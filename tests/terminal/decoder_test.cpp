@@ -243,7 +243,10 @@ const std::vector<Row>& Rows() {
         {"report without coordinates ignored", "\x1b[<0;3M", {}},
         // Terminals without SGR coordinates.
         {"X10 press", "\x1b[M !!", {M({0, 1, 1})}},
-        {"X10 release", "\x1b[M#*%", {M({3, 10, 5, true})}},
+        {"X10 release", "\x1b[M#*%", {M({0, 10, 5, true})}},
+        {"X10 right press and release: the release names the button",
+         "\x1b[M\"*%\x1b[M#*%",
+         {M({2, 10, 5}), M({2, 10, 5, true})}},
         {"X10 motion", "\x1b[MC*%", {M({3, 10, 5, false, true})}},
         {"urxvt press", "\x1b[32;10;5M", {M({0, 10, 5})}},
         // Unknown and malformed sequences are swallowed whole.
