@@ -42,14 +42,14 @@ fs::path ExpectedFolder() {
 }
 
 // The machine's settings: no sound, no MIDI, nothing that waits for a
-// device; as fast as the host goes.
+// device; a fixed speed of about a fast 386.
 std::string Configuration(const DosRun& run, const fs::path& folder) {
     std::ostringstream c;
     c << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
       << "[dosbox]\nmachine=" << run.machine << "\nmemsize=16\n"
       << "captures=" << (folder / "dosbox-captures").string() << "\n"
       << "[render]\nframeskip=0\n"
-      << "[cpu]\ncore=normal\ncputype=auto\ncycles=max\n"
+      << "[cpu]\ncore=normal\ncputype=auto\ncycles=fixed 20000\n"
       << "[mixer]\nnosound=true\n"
       << "[midi]\nmpu401=none\nmididevice=none\n"
       << "[sblaster]\nsbtype=none\n"
