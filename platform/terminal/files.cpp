@@ -1,0 +1,345 @@
+#include "platform/terminal/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace platform::terminal {
+
+namespace {
+
+constexpr uint8_t kDeviceFault = 0x0A;
+constexpr uint8_t kDriveNotReady = 0x02;
+constexpr uint8_t kGeneralFailure = 0x0C;
+constexpr uint16_t kHandleLimit = 20; // DOS's default FILES=20
+constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kLineFeed = 10;
+
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i]))
+            return false;
+    return true;
+}
+
+bool HasWildcard(std::string_view s) {
+    return s.find_first_of("*?") != std::string_view::npos;
+}
+
+std::string Join(const std::string& directory, const std::string& name) {
+    if (directory.empty())
+        return name;
+    if (directory.back() == '/')
+        return directory + name;
+    return directory + "/" + name;
+}
+
+std::string DirectoryOrCurrent(const std::string& directory) {
+    return directory.empty() ? "." : directory;
+}
+
+// The entry of `directory` that a DOS name part names.
+std::optional<std::string> FindEntry(const std::string& directory, const std::string& part) {
+    if (part == "." || part == "..")
+        return part;
+    struct stat st {};
+    if (lstat(Join(directory, part).c_str(), &st) == 0)
+        return part;
+    DIR* dir = opendir(DirectoryOrCurrent(directory).c_str());
+    if (dir == nullptr)
+        return std::nullopt;
+    std::optional<std::string> best;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (SameIgnoringCase(name, part) && (!best || name < *best))
+            best = name;
+    }
+    closedir(dir);
+    return best;
+}
+
+struct Resolved {
+    std::string directory; // "" for the current directory
+    std::string last;
+};
+
+std::optional<Resolved> Resolve(std::string_view dosName, bool keepLast, uint16_t& error) {
+    std::string_view name = dosName;
+    if (name.size() >= 2 && name[1] == ':' &&
+        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+        name.remove_prefix(2);
+    Resolved r;
+    if (!name.empty() && (name[0] == '\\' || name[0] == '/'))
+        r.directory = "/";
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : name) {
+        if (c == '\\' || c == '/') {
+            if (!part.empty())
+                parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    for (const std::string& directory : parts) {
+        std::optional<std::string> entry = FindEntry(r.directory, directory);
+        struct stat st {};
+        if (!entry || stat(Join(r.directory, *entry).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            error = dos::kPathNotFound;
+            return std::nullopt;
+        }
+        r.directory = Join(r.directory, *entry);
+    }
+    r.last = part;
+    if (!keepLast && !part.empty() && !HasWildcard(part))
+        if (std::optional<std::string> entry = FindEntry(r.directory, part))
+            r.last = *entry;
+    return r;
+}
+
+DosResult Critical(uint8_t code) {
+    DosResult r;
+    r.error = dos::kFailOnCritical;
+    r.critical = code;
+    return r;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Whether the file holds a CR anywhere; reads it once, from the start.
+std::optional<bool> HoldsCarriageReturn(int fd) {
+    uint8_t chunk[65536];
+    off_t at = 0;
+    for (;;) {
+        ssize_t n = pread(fd, chunk, sizeof chunk, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return false;
+        if (std::find(chunk, chunk + n, kCarriageReturn) != chunk + n)
+            return true;
+        at += n;
+    }
+}
+
+ssize_t ReadSome(int fd, uint8_t* buffer, size_t count) {
+    for (;;) {
+        ssize_t n = read(fd, buffer, count);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+} // namespace
+
+DosResult FromErrno(int error, FileOperation operation) {
+    switch (error) {
+    case ENOENT:
+        return DosResult::Failed(dos::kFileNotFound);
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+        return DosResult::Failed(dos::kPathNotFound);
+    case EMFILE:
+    case ENFILE:
+        return DosResult::Failed(dos::kTooManyOpenFiles);
+    case EACCES:
+    case EPERM:
+        // DOS's own access-denied code means a read-only file or a directory
+        // to the program; a file it may not read is what DOS reports as a
+        // sharing violation.
+        return DosResult::Failed(operation == FileOperation::Open ? dos::kSharingViolation
+                                                                  : dos::kAccessDenied);
+    case EISDIR:
+        return DosResult::Failed(dos::kAccessDenied);
+    case ENOMEM:
+        return DosResult::Failed(dos::kOutOfMemory);
+    case EBADF:
+        return DosResult::Failed(dos::kInvalidHandle);
+    case EIO:
+        return Critical(kDeviceFault);
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+        return Critical(kDriveNotReady);
+    default:
+        return Critical(kGeneralFailure);
+    }
+}
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+    if (pattern == "*.*")
+        return true;
+    // Iterative glob with one backtrack point for the latest '*'.
+    size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::optional<std::string> ResolveName(std::string_view dosName, bool keepLast, uint16_t& error) {
+    std::optional<Resolved> r = Resolve(dosName, keepLast, error);
+    if (!r)
+        return std::nullopt;
+    if (r->last.empty())
+        return DirectoryOrCurrent(r->directory);
+    return Join(r->directory, r->last);
+}
+
+HostFiles::~HostFiles() {
+    for (auto& [handle, file] : files_)
+        close(file.fd);
+}
+
+DosResult HostFiles::FindFirst(const char* name) {
+    uint16_t error = 0;
+    std::optional<Resolved> r = Resolve(name, true, error);
+    if (!r)
+        return DosResult::Failed(error);
+    if (r->last.empty())
+        return DosResult::Failed(dos::kNoMoreFiles);
+    if (!HasWildcard(r->last)) {
+        std::optional<std::string> entry = FindEntry(r->directory, r->last);
+        if (!entry)
+            return DosResult::Failed(dos::kFileNotFound);
+        struct stat st {};
+        if (stat(Join(r->directory, *entry).c_str(), &st) != 0)
+            return errno == ENOENT ? DosResult::Failed(dos::kFileNotFound)
+                                   : FromErrno(errno, FileOperation::Search);
+        return S_ISREG(st.st_mode) ? DosResult::Ok() : DosResult::Failed(dos::kFileNotFound);
+    }
+    DIR* dir = opendir(DirectoryOrCurrent(r->directory).c_str());
+    if (dir == nullptr)
+        return FromErrno(errno, FileOperation::Search);
+    bool found = false;
+    while (dirent* entry = readdir(dir)) {
+        if (WildcardMatch(r->last, entry->d_name) &&
+            IsRegularFile(Join(r->directory, entry->d_name))) {
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found ? DosResult::Ok() : DosResult::Failed(dos::kFileNotFound);
+}
+
+DosResult HostFiles::Open(const char* name) {
+    uint16_t error = 0;
+    std::optional<Resolved> r = Resolve(name, false, error);
+    if (!r)
+        return DosResult::Failed(error);
+    if (r->last.empty())
+        return DosResult::Failed(dos::kAccessDenied);
+    if (HasWildcard(r->last))
+        return DosResult::Failed(dos::kFileNotFound);
+    uint16_t handle = 5;
+    while (files_.count(handle))
+        ++handle;
+    if (handle >= kHandleLimit)
+        return DosResult::Failed(dos::kTooManyOpenFiles);
+    // Non-blocking, so that a FIFO named here cannot hang the open.
+    int fd =
+        open(Join(r->directory, r->last).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return FromErrno(errno, FileOperation::Open);
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return DosResult::Failed(dos::kAccessDenied);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::optional<bool> holdsCr = HoldsCarriageReturn(fd);
+    if (!holdsCr) {
+        int e = errno;
+        close(fd);
+        return FromErrno(e, FileOperation::Read);
+    }
+    files_[handle] = OpenFile{fd, !*holdsCr, false};
+    return DosResult::Ok(handle);
+}
+
+DosResult HostFiles::Read(uint16_t handle, uint8_t* buffer, uint16_t count) {
+    auto it = files_.find(handle);
+    if (it == files_.end())
+        return DosResult::Failed(dos::kInvalidHandle);
+    OpenFile& file = it->second;
+    if (!file.addCarriageReturns) {
+        ssize_t n = ReadSome(file.fd, buffer, count);
+        if (n < 0)
+            return FromErrno(errno, FileOperation::Read);
+        return DosResult::Ok(static_cast<uint16_t>(n));
+    }
+    uint16_t out = 0;
+    if (file.lineFeedOwed && out < count) {
+        buffer[out++] = kLineFeed;
+        file.lineFeedOwed = false;
+    }
+    uint16_t room = static_cast<uint16_t>(count - out);
+    // Every byte read may become two.
+    size_t want = room >= 2 ? room / 2 : room;
+    if (want == 0)
+        return DosResult::Ok(out);
+    uint8_t raw[32768];
+    want = std::min(want, sizeof raw);
+    ssize_t n = ReadSome(file.fd, raw, want);
+    if (n < 0)
+        return FromErrno(errno, FileOperation::Read);
+    for (ssize_t i = 0; i < n; ++i) {
+        if (raw[i] == kLineFeed) {
+            buffer[out++] = kCarriageReturn;
+            if (out < count)
+                buffer[out++] = kLineFeed;
+            else
+                file.lineFeedOwed = true;
+        } else {
+            buffer[out++] = raw[i];
+        }
+    }
+    return DosResult::Ok(out);
+}
+
+DosResult HostFiles::Close(uint16_t handle) {
+    auto it = files_.find(handle);
+    if (it == files_.end())
+        return DosResult::Failed(dos::kInvalidHandle);
+    int fd = it->second.fd;
+    files_.erase(it);
+    if (close(fd) != 0 && errno != EINTR)
+        return FromErrno(errno, FileOperation::Close);
+    return DosResult::Ok();
+}
+
+} // namespace platform::terminal

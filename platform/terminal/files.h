@@ -1,0 +1,80 @@
+// DOS file services over the Linux file system, as DOS would see it.
+//
+// Names: a drive ("C:") is ignored; "\" and "/" separate directories; a
+// leading separator starts at the root, anything else at the current
+// directory. Each part is found case-insensitively: an exact match wins,
+// otherwise the first entry (in byte order) whose name matches when both are
+// upper-cased.
+//
+// Find first: the last part may hold the wildcards * and ? ("*.*" matches
+// every name). Only regular files match, whatever their mode bits (a
+// symbolic link counts as what it points at); directories, FIFOs, sockets
+// and devices never do, so such a name is never read.
+//
+// Line ends: a file that holds no CR at all is presented with each LF as
+// CR LF; a file with any CR in it is presented exactly as it stands.
+//
+// Host errors as DOS reports them (the menu program's run-time error in
+// brackets, as its file services map them):
+//
+//   ENOENT (the last part)         2 file not found      (53 File not found)
+//   ENOENT, ENOTDIR, ELOOP,
+//   ENAMETOOLONG (a directory)     3 path not found      (76 Path not found)
+//   EMFILE, ENFILE                 4 too many open files (67 Too many files)
+//   EACCES, EPERM in a search      5 access denied       (FileExists: no file)
+//   EACCES, EPERM on open          32 sharing violation  (70 Permission denied)
+//   EISDIR, not a regular file     5 access denied       (75 Path/File access error)
+//   ENOMEM                         8 out of memory       (57 Device I/O error)
+//   EIO                            critical error 0Ah, device fault (57 Device I/O error)
+//   ENXIO, ENODEV, ENOMEDIUM       critical error 02h, drive not ready (71 Disk not ready)
+//   any other                      critical error 0Ch, general failure (57 Device I/O error)
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/emulated/machine.h"
+
+namespace platform::terminal {
+
+using emulated::DosResult;
+
+enum class FileOperation { Search, Open, Read, Close };
+
+// The DOS outcome of a failed host call.
+DosResult FromErrno(int error, FileOperation operation);
+
+// DOS wildcard match, case-insensitive for ASCII letters.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// The host path a DOS name stands for: the directories resolved as above,
+// the last part resolved too unless `keepLast` (a find-first pattern). A
+// directory that cannot be found gives DOS error 3 in `error`.
+std::optional<std::string> ResolveName(std::string_view dosName, bool keepLast, uint16_t& error);
+
+class HostFiles {
+public:
+    HostFiles() = default;
+    ~HostFiles();
+    HostFiles(const HostFiles&) = delete;
+    HostFiles& operator=(const HostFiles&) = delete;
+
+    DosResult FindFirst(const char* name);
+    DosResult Open(const char* name);
+    DosResult Read(uint16_t handle, uint8_t* buffer, uint16_t count);
+    DosResult Close(uint16_t handle);
+
+private:
+    struct OpenFile {
+        int fd = -1;
+        bool addCarriageReturns = false; // an LF-only file
+        bool lineFeedOwed = false;       // the LF of a CR LF that did not fit
+    };
+    std::map<uint16_t, OpenFile> files_;
+    uint16_t nextHandle_ = 5;
+};
+
+} // namespace platform::terminal

@@ -1,0 +1,280 @@
+#include "platform/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::terminal {
+
+namespace {
+
+// What the signal handlers and the atexit() handler need; plain data, so a
+// handler may read it at any moment.
+struct Shared {
+    int pipe[2] = {-1, -1};
+    std::atomic<uint32_t> pending{0};
+    struct termios saved {};
+    volatile sig_atomic_t haveSaved = 0;
+    volatile sig_atomic_t active = 0; // the terminal is not as it was found
+    volatile sig_atomic_t mouse = 0;
+    volatile sig_atomic_t region = 0;
+    volatile sig_atomic_t page = 0;
+    volatile sig_atomic_t terminating = SIGTERM;
+};
+Shared shared;
+
+void WriteAll(int fd, const char* bytes, size_t length) {
+    while (length > 0) {
+        ssize_t n = write(fd, bytes, length);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN) {
+                struct timespec pause {
+                    0, 1000000
+                };
+                nanosleep(&pause, nullptr);
+                continue;
+            }
+            return; // the terminal has gone away
+        }
+        bytes += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
+void Append(char* buffer, size_t& used, std::string_view text) {
+    std::memcpy(buffer + used, text.data(), text.size());
+    used += text.size();
+}
+
+uint32_t BitOf(int signal) {
+    switch (signal) {
+    case SIGWINCH:
+        return kSignalResize;
+    case SIGINT:
+        return kSignalInterrupt;
+    case SIGTSTP:
+        return kSignalSuspend;
+    case SIGCONT:
+        return kSignalContinue;
+    default:
+        return kSignalTerminate;
+    }
+}
+
+void OnSignal(int signal) {
+    int saved = errno;
+    if (BitOf(signal) == kSignalTerminate)
+        shared.terminating = signal;
+    shared.pending.fetch_or(BitOf(signal));
+    if (shared.pipe[1] >= 0) {
+        char byte = 1;
+        ssize_t ignored = write(shared.pipe[1], &byte, 1);
+        (void)ignored;
+    }
+    errno = saved;
+}
+
+void OnCrash(int signal) {
+    Terminal::Restore();
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void Handle(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: a signal wakes the input wait
+    sigaction(signal, &action, nullptr);
+}
+
+constexpr int kWatched[] = {SIGWINCH, SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGTSTP, SIGCONT};
+// The sanitizers report these themselves.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kCrashes[] = {SIGABRT};
+#else
+constexpr int kCrashes[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+#endif
+
+void RestoreAtExit() {
+    Terminal::Restore();
+}
+
+} // namespace
+
+Probe Judge(const char* term, const TerminfoAnswer& answer, const char* noColor,
+            const char* colorTerm) {
+    Probe probe;
+    if (term == nullptr || *term == 0) {
+        probe.error = "z7menu: TERM is not set; set it to your terminal's type (such as "
+                      "xterm-256color) to run the menu";
+        return probe;
+    }
+    std::string name = term;
+    if (!answer.found) {
+        probe.error = "z7menu: the terminal type '" + name +
+                      "' is not known to terminfo; set TERM to your terminal's type";
+        return probe;
+    }
+    if (name == "dumb" || !answer.addressesCursor) {
+        probe.error = "z7menu: the terminal type '" + name +
+                      "' cannot place the cursor; the menu needs a full-screen terminal";
+        return probe;
+    }
+    Capabilities c;
+    c.colours = answer.colours;
+    bool noColour = noColor != nullptr && *noColor != 0;
+    c.monochrome = noColour || answer.colours < 8;
+    std::string colourTerm = colorTerm ? colorTerm : "";
+    c.trueColour = colourTerm == "truecolor" || colourTerm == "24bit";
+    // The Linux console's terminfo names a mouse, but the console itself
+    // reports none to programs.
+    c.mouse = answer.knowsMouse && name.rfind("linux", 0) != 0;
+    probe.capabilities = c;
+    return probe;
+}
+
+Probe ProbeTerminal() {
+    Probe probe;
+    if (!isatty(0)) {
+        probe.error = "z7menu: standard input is not a terminal; run the menu in a terminal";
+        return probe;
+    }
+    if (!isatty(1)) {
+        probe.error = "z7menu: standard output is not a terminal; run the menu in a terminal";
+        return probe;
+    }
+    const char* term = std::getenv("TERM");
+    TerminfoAnswer answer;
+    if (term != nullptr && *term != 0)
+        answer = AskTerminfo(term);
+    return Judge(term, answer, std::getenv("NO_COLOR"), std::getenv("COLORTERM"));
+}
+
+Terminal::Terminal() {
+    if (tcgetattr(0, &saved_) == 0) {
+        shared.saved = saved_;
+        shared.haveSaved = 1;
+    }
+    if (shared.pipe[0] < 0 && pipe2(shared.pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        shared.pipe[0] = shared.pipe[1] = -1;
+    for (int s : kWatched)
+        Handle(s, OnSignal);
+    for (int s : kCrashes)
+        Handle(s, OnCrash);
+    std::atexit(RestoreAtExit);
+}
+
+Terminal::~Terminal() {
+    Restore();
+}
+
+int Terminal::SignalFd() const {
+    return shared.pipe[0];
+}
+
+void Terminal::EnterRaw() {
+    struct termios raw = saved_;
+    cfmakeraw(&raw);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    while (tcsetattr(0, TCSADRAIN, &raw) != 0 && errno == EINTR) {
+    }
+    shared.active = 1;
+}
+
+void Terminal::LeaveRaw() {
+    while (tcsetattr(0, TCSADRAIN, &saved_) != 0 && errno == EINTR) {
+    }
+}
+
+bool Terminal::Raw() const {
+    return shared.active != 0;
+}
+
+void Terminal::Write(std::string_view bytes) {
+    WriteAll(1, bytes.data(), bytes.size());
+}
+
+Size Terminal::CurrentSize() const {
+    struct winsize w {};
+    Size size;
+    if (ioctl(1, TIOCGWINSZ, &w) == 0 && w.ws_row > 0 && w.ws_col > 0) {
+        size.rows = w.ws_row;
+        size.columns = w.ws_col;
+    }
+    return size;
+}
+
+void Terminal::NoteMouseReporting(bool on) {
+    shared.mouse = on;
+}
+
+void Terminal::NoteScrollRegion(bool set) {
+    shared.region = set;
+}
+
+void Terminal::NotePageShown(bool shown) {
+    shared.page = shown;
+}
+
+uint32_t Terminal::TakeSignals() {
+    char drain[64];
+    while (shared.pipe[0] >= 0 && read(shared.pipe[0], drain, sizeof drain) > 0) {
+    }
+    return shared.pending.exchange(0);
+}
+
+void Terminal::HandOverSignals() {
+    std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGQUIT, SIG_IGN);
+    std::signal(SIGTSTP, SIG_DFL);
+}
+
+void Terminal::TakeBackSignals() {
+    Handle(SIGINT, OnSignal);
+    Handle(SIGQUIT, OnSignal);
+    Handle(SIGTSTP, OnSignal);
+}
+
+void Terminal::StopSelf() {
+    std::signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    Handle(SIGTSTP, OnSignal);
+}
+
+int Terminal::TerminatingSignal() const {
+    return shared.terminating;
+}
+
+void Terminal::Restore() {
+    if (!shared.active)
+        return;
+    shared.active = 0;
+    char bytes[96];
+    size_t used = 0;
+    if (shared.mouse)
+        Append(bytes, used, kMouseOff);
+    if (shared.region)
+        Append(bytes, used, "\x1b[r");
+    Append(bytes, used, "\x1b[0m");
+    if (shared.page)
+        Append(bytes, used, "\x1b[25;1H\r\n");
+    Append(bytes, used, "\x1b[?25h");
+    WriteAll(1, bytes, used);
+    shared.mouse = 0;
+    shared.region = 0;
+    shared.page = 0;
+    if (shared.haveSaved)
+        tcsetattr(0, TCSADRAIN, &shared.saved);
+}
+
+} // namespace platform::terminal

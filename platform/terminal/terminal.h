@@ -1,0 +1,117 @@
+// The Linux terminal the terminal PC runs on: its capabilities from
+// terminfo, its modes (raw while the page is shown, the user's own modes
+// while a command runs and at every end), its size, and the signals that
+// concern it, delivered through a self-pipe so that one poll() waits for
+// input and signals alike.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::terminal {
+
+struct Capabilities {
+    int colours = 0;         // terminfo "colors"; 0 or less when it has none
+    bool mouse = false;      // terminfo knows a mouse and it is not the Linux console
+    bool trueColour = false; // COLORTERM=truecolor or 24bit
+    bool monochrome = false; // fewer than 8 colours, or NO_COLOR set to a non-empty value
+};
+
+// What the environment tells about the terminal on standard input and
+// output; an error line for standard error when the program cannot run on it.
+struct Probe {
+    std::optional<Capabilities> capabilities;
+    std::string error;
+};
+Probe ProbeTerminal();
+
+// Pure part of the probe, for the tests: the terminal type, what terminfo
+// answered, and the two colour variables.
+struct TerminfoAnswer {
+    bool found = false; // the type is in the terminfo database
+    bool addressesCursor = false;
+    int colours = -1;
+    bool knowsMouse = false; // "kmous"
+};
+// What terminfo says about a terminal type.
+TerminfoAnswer AskTerminfo(const char* term);
+Probe Judge(const char* term, const TerminfoAnswer& answer, const char* noColor,
+            const char* colorTerm);
+
+struct Size {
+    int rows = 25;
+    int columns = 80;
+};
+
+enum Signal : uint32_t {
+    kSignalResize = 1u << 0,    // SIGWINCH
+    kSignalTerminate = 1u << 1, // SIGTERM, SIGHUP, SIGQUIT
+    kSignalInterrupt = 1u << 2, // SIGINT from outside (ISIG is off)
+    kSignalSuspend = 1u << 3,   // SIGTSTP from outside
+    kSignalContinue = 1u << 4,  // SIGCONT
+};
+
+// The one owner of the terminal. Restore() puts the terminal back as it
+// was found; the destructor, an atexit() handler and the crash-signal
+// handlers all run that same restore.
+class Terminal {
+public:
+    Terminal();
+    ~Terminal();
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    int InputFd() const { return 0; }
+    int SignalFd() const;
+
+    // Raw mode: no echo, no line editing, no signals from keys (Ctrl-C and
+    // Ctrl-Z arrive as bytes), no output processing.
+    void EnterRaw();
+    // The modes the terminal had at start, for a command or for the end.
+    void LeaveRaw();
+    bool Raw() const;
+
+    // All of `bytes`, looping on partial writes and EINTR.
+    void Write(std::string_view bytes);
+    Size CurrentSize() const;
+
+    // The state of the terminal that Restore() undoes; kept up to date by
+    // the terminal PC as it sends the matching sequences.
+    void NoteMouseReporting(bool on);
+    void NoteScrollRegion(bool set);
+    // Where the cursor goes at an end the program did not arrange (a signal
+    // or a crash): below the page once the page is shown.
+    void NotePageShown(bool shown);
+
+    // The bits of the signals that arrived since the last call; drains the
+    // self-pipe.
+    uint32_t TakeSignals();
+    // Ignores SIGINT and SIGQUIT and lets SIGTSTP stop the program, as for a
+    // command that owns the terminal; TakeBackSignals() puts the handlers back.
+    void HandOverSignals();
+    void TakeBackSignals();
+    // Stops the program as SIGTSTP's default does; returns once continued.
+    void StopSelf();
+    // The last of SIGTERM, SIGHUP and SIGQUIT that arrived.
+    int TerminatingSignal() const;
+
+    // Leaves the terminal as found (mouse reporting off, scrolling region,
+    // colours, cursor shown, the saved modes), with the cursor below the page
+    // when it was shown. Safe in a signal handler; does nothing the second time
+    // until EnterRaw() again.
+    static void Restore();
+
+private:
+    struct termios saved_ {};
+};
+
+// The bytes that switch mouse reporting (any-motion tracking with SGR
+// coordinates) on and off.
+constexpr std::string_view kMouseOn = "\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l";
+
+} // namespace platform::terminal

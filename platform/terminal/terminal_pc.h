@@ -1,0 +1,107 @@
+// The terminal PC: an emulated PC whose screen, keyboard, mouse, clock,
+// disk and programs are those of the Linux terminal it runs in.
+//
+// It presents a VGA with a colour monitor in 80 x 25 colour text mode, or,
+// when the terminal shows no colour, a VGA with an analog monochrome monitor
+// in the monochrome text mode, so that the program picks its own monochrome
+// scheme; DOS 5; a mouse driver when the terminal reports the mouse.
+//
+// The screen: until the program first clears its text area, console output
+// is plain text at the terminal's cursor. From then on the terminal shows
+// the text page at its top left, sent when the program waits for input and
+// before a command runs, only what changed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/emulated/machine.h"
+#include "platform/terminal/decoder.h"
+#include "platform/terminal/files.h"
+#include "platform/terminal/mouse_input.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/stream.h"
+#include "platform/terminal/terminal.h"
+
+namespace platform::terminal {
+
+// The machine the terminal PC presents for a terminal's capabilities, with
+// the program's command tail and environment from `base`.
+emulated::MachineConfig MachineFor(const Capabilities& capabilities, emulated::MachineConfig base);
+
+class TerminalPc final : public emulated::Host {
+public:
+    TerminalPc(Terminal& terminal, const Capabilities& capabilities,
+               const emulated::MachineConfig& base);
+    ~TerminalPc() override;
+
+    emulated::Machine& machine() { return machine_; }
+
+    uint8_t ReadPort(uint16_t port) override;
+    void Idle() override;
+    void UpdateClock() override;
+    void VideoServiceDone(const Registers& in) override;
+    void Bell() override;
+    void WriteStandardOutput(uint8_t character) override;
+    void DiscardTypedAhead() override;
+    bool IsCharacterDevice(uint16_t handle) override;
+    DosResult FindFirst(const char* name, uint16_t attributes) override;
+    DosResult Open(const char* name, uint8_t mode) override;
+    DosResult Read(uint16_t handle, uint8_t* buffer, uint16_t count) override;
+    DosResult Close(uint16_t handle) override;
+    DosResult Exec(const char* program, const uint8_t* tail) override;
+    emulated::CriticalAction DefaultCriticalHandler(uint8_t code) override;
+    [[noreturn]] void Terminate(uint8_t status) override;
+
+private:
+    static constexpr int kCells = kColumns * kRows;
+
+    // Shows what the program has drawn: the page (or the message that the
+    // terminal is too small) or the console's plain text, with the cursor
+    // shown at `cursor` or hidden.
+    void Present(std::optional<Position> cursor);
+    void Send();
+    void EnterPageMode();
+    void CheckSize(bool repaintOnChange);
+    void RepaintWhole();
+    std::string EraseOutsidePage() const;
+    void SetMouseReporting(bool on);
+    bool PointerShown();
+    std::optional<Position> ConsoleCursor();
+    void HandleSignals();
+    // Hands keys and mouse reports to the machine; true when the program has
+    // something new to look at.
+    bool Deliver(const std::vector<InputEvent>& events, bool pollingMouse);
+    void ReadInput(bool pollingMouse, bool& delivered);
+    void Suspend();
+    void LeaveTerminal();
+    [[noreturn]] void EndByBreak();
+    [[noreturn]] void EndBySignal(int signal);
+    [[noreturn]] void EndTerminalGone();
+
+    Terminal& terminal_;
+    Capabilities capabilities_;
+    emulated::Machine machine_;
+    HostFiles files_;
+    Decoder decoder_;
+    Renderer renderer_;
+    MouseInput mouseInput_;
+    StreamOutput stream_;
+    std::string out_;
+
+    bool pageMode_ = false;
+    Size size_;
+    bool tooSmall_ = false;
+    bool eraseOutside_ = false;   // before the next frame
+    bool outsideUnknown_ = false; // a command may have written outside the page
+    bool mouseReporting_ = false;
+    std::array<bool, kCells> stored_{}; // cells the program has stored since the page showed
+    std::array<bool, kCells> forced_{}; // cells to send at the next frame whatever is known
+    uint32_t mouseCallsAtIdle_ = 0;
+    std::optional<MouseReport> heldWheel_;
+    int statusReads_ = 0;
+};
+
+} // namespace platform::terminal
