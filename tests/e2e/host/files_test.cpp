@@ -1,0 +1,232 @@
+// DOS file services over the host's files: name resolution, find first,
+// line ends and the errors.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/services.h"
+#include "platform/terminal/files.h"
+
+namespace platform::terminal {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "z7files-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        previous_ = fs::current_path();
+        fs::current_path(root_);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(root_);
+    }
+    void Write(const std::string& name, const std::string& bytes) {
+        fs::create_directories(fs::path(name).parent_path().empty() ? "."
+                                                                    : fs::path(name).parent_path());
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+    // The whole file as the program reads it, `chunk` bytes a read.
+    std::string ReadAll(const char* name, uint16_t chunk = 512) {
+        DosResult opened = files_.Open(name);
+        EXPECT_EQ(opened.error, 0) << name;
+        std::string all;
+        uint8_t buffer[4096];
+        for (;;) {
+            DosResult r = files_.Read(opened.value, buffer, chunk);
+            EXPECT_EQ(r.error, 0);
+            if (r.error || r.value == 0)
+                break;
+            all.append(reinterpret_cast<char*>(buffer), r.value);
+        }
+        EXPECT_EQ(files_.Close(opened.value).error, 0);
+        return all;
+    }
+
+    HostFiles files_;
+    fs::path root_, previous_;
+};
+
+TEST_F(HostFilesTest, FindFirstMatchesRegularFilesOnly) {
+    Write("menus/Work.cfg", "x");
+    Write("menus/.hidden", "x");
+    Write("readonly.cfg", "x");
+    chmod("readonly.cfg", 0444);
+    fs::create_directory("adir");
+    mkfifo("pipe.cfg", 0644);
+    symlink("readonly.cfg", "link.cfg");
+    symlink("nowhere", "dangling.cfg");
+    struct Row {
+        const char* name;
+        uint16_t error;
+    };
+    const Row rows[] = {
+        {"MENUS\\WORK.CFG", 0},       // every part case-insensitively
+        {"menus/Work.cfg", 0},        // "/" too
+        {"C:MENUS\\WORK.CFG", 0},     // a drive is ignored
+        {".\\MENUS\\.\\WORK.CFG", 0}, // "." parts
+        {"README.CFG", dos::kFileNotFound},
+        {"READONLY.CFG", 0}, // any mode
+        {"MENUS\\.HIDDEN", 0},
+        {"LINK.CFG", 0}, // a link counts as what it points at
+        {"DANGLING.CFG", dos::kFileNotFound},
+        {"ADIR", dos::kFileNotFound},     // directories never match
+        {"PIPE.CFG", dos::kFileNotFound}, // nor FIFOs
+        {"NOSUCH\\WORK.CFG", dos::kPathNotFound},
+        {"READONLY.CFG\\X", dos::kPathNotFound},
+        {"MENUS\\*.CFG", 0},
+        {"MENUS\\W?RK.*", 0},
+        {"MENUS\\*.*", 0},
+        {"*.TXT", dos::kFileNotFound},
+        {"A*", dos::kFileNotFound}, // only the directory matches the pattern
+        {"MENUS\\", dos::kNoMoreFiles},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DosResult r = files_.FindFirst(row.name);
+        EXPECT_EQ(r.error, row.error);
+        EXPECT_FALSE(r.critical);
+    }
+    std::string absolute = (root_ / "MENUS" / "WORK.CFG").string();
+    for (char& c : absolute)
+        if (c == '/')
+            c = '\\';
+    EXPECT_EQ(files_.FindFirst(absolute.c_str()).error, 0) << absolute;
+}
+
+TEST_F(HostFilesTest, ExactMatchWinsThenTheFirstInByteOrder) {
+    Write("Menu.cfg", "mixed");
+    Write("MENU.CFG", "upper");
+    Write("menu.cfg", "lower");
+    EXPECT_EQ(ReadAll("menu.cfg"), "lower");
+    EXPECT_EQ(ReadAll("Menu.cfg"), "mixed");
+    EXPECT_EQ(ReadAll("MeNu.CfG"), "upper"); // "MENU.CFG" < "Menu.cfg" < "menu.cfg"
+}
+
+TEST_F(HostFilesTest, LineFeedsAloneBecomeCarriageReturnLineFeed) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::string read;
+    };
+    const Row rows[] = {
+        {"lf only", "A\na.bat\nB\nb.bat\n", "A\r\na.bat\r\nB\r\nb.bat\r\n"},
+        {"crlf kept", "A\r\na.bat\r\n", "A\r\na.bat\r\n"},
+        {"any cr: as it stands", "A\nB\rC\n", "A\nB\rC\n"},
+        {"cr after ctrl-z counts", "A\n\x1a\r", "A\n\x1a\r"},
+        {"no line end at all", "ABC", "ABC"},
+        {"empty", "", ""},
+        {"lf only, long", std::string(3000, '\n'),
+         [] {
+             std::string s;
+             for (int i = 0; i < 3000; ++i)
+                 s += "\r\n";
+             return s;
+         }()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Write("FILE.CFG", row.bytes);
+        for (uint16_t chunk : {1, 2, 3, 512}) {
+            SCOPED_TRACE(chunk);
+            EXPECT_EQ(ReadAll("FILE.CFG", chunk), row.read);
+        }
+    }
+}
+
+TEST_F(HostFilesTest, OpenFailuresAsDosReportsThem) {
+    Write("menus/work.cfg", "x");
+    fs::create_directory("adir");
+    mkfifo("pipe.cfg", 0644);
+    struct Row {
+        const char* name;
+        uint16_t error;
+    };
+    const Row rows[] = {
+        {"NOSUCH.CFG", dos::kFileNotFound},
+        {"NOSUCH\\WORK.CFG", dos::kPathNotFound},
+        {"ADIR", dos::kAccessDenied},
+        {"PIPE.CFG", dos::kAccessDenied}, // opened without waiting for a writer
+        {"MENUS\\*.CFG", dos::kFileNotFound},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(files_.Open(row.name).error, row.error);
+    }
+    EXPECT_EQ(files_.Read(99, nullptr, 0).error, dos::kInvalidHandle);
+    EXPECT_EQ(files_.Close(99).error, dos::kInvalidHandle);
+}
+
+TEST_F(HostFilesTest, HandlesRunOutAtTwenty) {
+    Write("A.CFG", "x");
+    int opened = 0;
+    DosResult r;
+    while ((r = files_.Open("A.CFG")).error == 0)
+        ++opened;
+    EXPECT_EQ(opened, 15); // 5 to 19, after the five standard handles
+    EXPECT_EQ(r.error, dos::kTooManyOpenFiles);
+}
+
+TEST(HostErrors, HostErrorsMapToDosCodesAndCriticalErrors) {
+    struct Row {
+        const char* name;
+        int error;
+        FileOperation operation;
+        uint16_t dosError;
+        std::optional<uint8_t> critical;
+    };
+    const Row rows[] = {
+        {"ENOENT", ENOENT, FileOperation::Open, dos::kFileNotFound, std::nullopt},
+        {"ENOTDIR", ENOTDIR, FileOperation::Search, dos::kPathNotFound, std::nullopt},
+        {"ENAMETOOLONG", ENAMETOOLONG, FileOperation::Open, dos::kPathNotFound, std::nullopt},
+        {"EMFILE", EMFILE, FileOperation::Open, dos::kTooManyOpenFiles, std::nullopt},
+        {"EACCES on open: permission denied", EACCES, FileOperation::Open, dos::kSharingViolation,
+         std::nullopt},
+        {"EACCES in a search", EACCES, FileOperation::Search, dos::kAccessDenied, std::nullopt},
+        {"EISDIR", EISDIR, FileOperation::Read, dos::kAccessDenied, std::nullopt},
+        {"ENOMEM", ENOMEM, FileOperation::Open, dos::kOutOfMemory, std::nullopt},
+        {"EIO: device fault", EIO, FileOperation::Read, dos::kFailOnCritical, 0x0A},
+        {"ENXIO: drive not ready", ENXIO, FileOperation::Open, dos::kFailOnCritical, 0x02},
+        {"ENOMEDIUM: drive not ready", ENOMEDIUM, FileOperation::Search, dos::kFailOnCritical,
+         0x02},
+        {"anything else: general failure", EOVERFLOW, FileOperation::Read, dos::kFailOnCritical,
+         0x0C},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DosResult r = FromErrno(row.error, row.operation);
+        EXPECT_EQ(r.error, row.dosError);
+        EXPECT_EQ(r.critical, row.critical);
+    }
+}
+
+TEST(HostWildcards, DosWildcardsMatchCaseInsensitively) {
+    struct Row {
+        const char* pattern;
+        const char* name;
+        bool match;
+    };
+    const Row rows[] = {
+        {"*.CFG", "menu.cfg", true},    {"*.CFG", "menu.cfg.bak", false},
+        {"M?NU.CFG", "Menu.cfg", true}, {"M?NU.CFG", "Mnu.cfg", false},
+        {"*.*", "README", true},        {"*", "", true},
+        {"A*B*C", "AxxBxxC", true},     {"A*B*C", "AxxBxx", false},
+        {"MENU", "MENU.CFG", false},    {"*MENU*", "mymenu.cfg", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.pattern) + " " + row.name);
+        EXPECT_EQ(WildcardMatch(row.pattern, row.name), row.match);
+    }
+}
+
+} // namespace
+} // namespace platform::terminal
