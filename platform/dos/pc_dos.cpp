@@ -34,8 +34,9 @@ struct ExecBlock {
 };
 static_assert(sizeof(ExecBlock) == 14);
 
-// Unopened file control blocks for the child: drive 0, blank name.
-uint8_t blankFcb[16] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+// An unopened file control block for both of the child's: drive 0, blank
+// name, the rest 0 (a whole block, however much of it DOS copies).
+uint8_t blankFcb[37] = {0, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 void Call(uint8_t number, RegisterBlock& block) {
     z7_interrupt(number, &block);
