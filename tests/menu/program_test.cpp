@@ -105,6 +105,23 @@ TEST_F(MenuTest, TheCycleStartSetsUpTheMouseOnlyWhenThereIsOne) {
     }
 }
 
+// The pointer is shown only once the driver knows its speed and window, so
+// it never appears outside the window.
+TEST_F(MenuTest, TheCycleStartSetsTheSpeedAndTheWindowBeforeShowingThePointer) {
+    Boot(Machine(adapters::VgaColour(), MouseDriver::Present));
+    pc().WriteFile("Z7MENU.CFG", MenuFile(Entries(2)));
+    pc().machine().recording = true;
+    RunMenu(pc());
+    std::vector<uint16_t> functions;
+    for (const auto& call : pc().machine().calls)
+        if (call.number == platform::kMouseDriver && functions.size() < 5)
+            functions.push_back(call.in.ax);
+    const std::vector<uint16_t> expected = {platform::mouse::kReset, platform::mouse::kSpeed,
+                                            platform::mouse::kXLimits, platform::mouse::kYLimits,
+                                            platform::mouse::kShow};
+    EXPECT_EQ(functions, expected);
+}
+
 TEST_F(MenuTest, TheDisplayTypeChoosesTheScheme) {
     struct Case {
         const char* name;
