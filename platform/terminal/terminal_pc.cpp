@@ -143,6 +143,7 @@ void TerminalPc::EnterPageMode() {
     eraseOutside_ = true;
     renderer_.Forget();
     terminal_.NotePageShown(true);
+    CheckSize(false);
 }
 
 void TerminalPc::Bell() {
@@ -308,9 +309,9 @@ void TerminalPc::Present(std::optional<Position> cursor) {
     Send();
 }
 
+// The terminal's restore resets the colours and shows the cursor.
 void TerminalPc::LeaveTerminal() {
     SetMouseReporting(false);
-    out_ += "\x1b[0m\x1b[?25h";
     Send();
     terminal_.NotePageShown(false);
     Terminal::Restore();
@@ -548,7 +549,6 @@ DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
         out_ += "\x1b[r";
         terminal_.NoteScrollRegion(false);
     }
-    out_ += "\x1b[?25l";
     Send();
     // What the terminal shows is the command's now: every cell the program
     // stores from here on is sent, the others keep the command's output.
