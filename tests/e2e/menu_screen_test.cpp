@@ -151,6 +151,32 @@ TEST_F(E2eTest, MenuScreenWithNoColorUsesTheMonochromeScheme) {
     t.DumpIfAsked("menu_no_color");
 }
 
+TEST_F(E2eTest, TerminalTypeDecidesMouseAndColours) {
+    struct Row {
+        const char* name;
+        const char* term;
+        bool mouse;
+        bool colour;
+        bool boldTitle; // bright white as bold: 8 colours, or monochrome
+    };
+    const Row rows[] = {
+        {"xterm: mouse, 16 colours", "xterm-256color", true, true, false},
+        {"Linux console: no mouse, 8 colours", "linux", false, true, true},
+        {"vt100: no colour, no mouse", "vt100", false, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LaunchOptions options;
+        options.term = row.term;
+        PtyTerminal& t = StartMenu(3, options);
+        EXPECT_EQ(t.Contains("Mouse enabled"), row.mouse) << Screen();
+        EXPECT_EQ(t.Contains("Use the arrow keys and ENTER to select."), !row.mouse) << Screen();
+        EXPECT_EQ(t.MouseMode() != VTERM_PROP_MOUSE_NONE, row.mouse);
+        EXPECT_EQ(t.Cell(1, 1).background.kind != Colour::Kind::Default, row.colour);
+        EXPECT_EQ(t.Cell(1, 1).bold, row.boldTitle);
+    }
+}
+
 TEST_F(E2eTest, KeysMoveTheHighlightAndTheWindow) {
     struct Row {
         const char* name;
