@@ -47,8 +47,13 @@ Machine::Machine(Host& host, const MachineConfig& config)
         setVector(kMouseDriver, FarAddress{0x0000, 0xC800});
 
     // Environment block: NAME=value strings, each ending in 0, then one more 0.
+    // Strings that no longer fit below the PSP are left out, as DOS would
+    // refuse to grow the block.
     uint32_t env = Linear(kEnvironmentSegment, 0);
+    const uint32_t envEnd = Linear(kPspSegment, 0) - 1;
     for (const std::string& entry : config_.environment) {
+        if (env + entry.size() + 1 > envEnd)
+            break;
         std::memcpy(&memory_[env], entry.data(), entry.size());
         env += static_cast<uint32_t>(entry.size()) + 1;
     }

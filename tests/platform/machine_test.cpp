@@ -72,3 +72,19 @@ TEST_F(SimTest, CriticalErrorReachesOurHandlerThroughTheVector) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MachineEnvironment, StringsThatDoNotFitBelowThePspAreLeftOut) {
+    platform::sim::SimConfig config;
+    config.machine.environment = {"COMSPEC=/bin/sh", std::string(20000, 'X'), "LAST=1"};
+    platform::sim::SimPc pc(config);
+    const uint8_t* memory = pc.machine().Memory();
+    uint32_t env = platform::emulated::Machine::kEnvironmentSegment * 16u;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(memory + env)), "COMSPEC=/bin/sh");
+    uint32_t psp = platform::emulated::Machine::kPspSegment * 16u;
+    EXPECT_EQ(memory[psp], 0xCD) << "the PSP is intact";
+    EXPECT_EQ(memory[env + 16], 0) << "the block ends after the strings that fit";
+}
+
+} // namespace
