@@ -6,7 +6,7 @@
 #   bash bench/run.sh [runs]        (default 5 runs per program and list)
 #
 # Installs the peers (Debian packages) when missing and builds build/z7menu and
-# the driver build/bench/z7bench.
+# the driver build/bench/z7bench (Z7_BUILD_DIR=folder builds there instead).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
@@ -26,9 +26,10 @@ if ((${#missing[@]})); then
 fi
 
 tools/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target z7menu z7bench >/dev/null
-driver=build/bench/z7bench
+build=${Z7_BUILD_DIR:-build}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target z7menu z7bench >/dev/null
+driver=$build/bench/z7bench
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -61,7 +62,7 @@ for n in 500 15; do
         fi
         echo "measured $name ($n entries)" >&2
     }
-    run z7menu -- build/z7menu "$work/list$n.cfg"
+    run z7menu -- "$build/z7menu" "$work/list$n.cfg"
     run dialog -- dialog --no-tags --menu "Pick an entry" 22 76 15 "${items[@]}"
     run whiptail -- whiptail --notags --menu "Pick an entry" 22 76 15 "${items[@]}"
     run fzf --stdin "$work/list$n.txt" -- fzf --layout=reverse

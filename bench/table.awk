@@ -23,15 +23,15 @@ function cell(value, base, unit, digits,    text) {
         value[size, name, i] = $i
 }
 END {
-    split("start-up ms|1 Down B|1 Down ms|1 PgDn B|1 PgDn ms|20 Downs B|20 Downs ms/key|idle CPU ms/s|idle wake-ups/s|peak kB", heads, "|")
-    split("2 0 2 0 2 0 2 3 1 0", places, " ")
+    split("start-up ms|1 Down B|1 Down ms|1 PgDn B|1 PgDn ms|20 Downs B|20 Downs ms/key|idle CPU ms/s|idle wake-ups/s|peak kB|CPU µs/key", heads, "|")
+    split("2 0 2 0 2 0 2 3 1 0 0", places, " ")
     for (s = 1; s <= sizes; s++) {
         size = order[s]
         printf "\n%d entries:\n\n| program |", size
-        for (h = 1; h <= 10; h++)
+        for (h = 1; h <= 11; h++)
             printf " %s |", heads[h]
         printf "\n|---|"
-        for (h = 1; h <= 10; h++)
+        for (h = 1; h <= 11; h++)
             printf "---:|"
         printf "\n"
         n = split(substr(rows[size], 2), names, SUBSEP)
@@ -42,7 +42,7 @@ END {
                 printf " failed |\n"
                 continue
             }
-            for (h = 1; h <= 10; h++) {
+            for (h = 1; h <= 11; h++) {
                 field = h + 2
                 if (size == 15 && (h == 8 || h == 9)) {
                     printf " - |"

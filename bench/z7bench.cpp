@@ -5,11 +5,12 @@
 // terminal does in the mode the program set (normal or application cursor keys).
 //
 //   z7bench [--runs N] [--marker TEXT] [--stdin FILE] [--idle SECONDS]
-//           [--quiet MS] [--dump DIR] [--name NAME] -- program args...
+//           [--quiet MS] [--dump DIR] [--name NAME] [--no-keys] -- program args...
 //
 // Prints one tab-separated line of medians over the runs:
 //   name startup_ms down_B down_ms pgdn_B pgdn_ms downs20_B downs20_ms_per_key
-//   idle_cpu_ms_per_s idle_wakeups_per_s peak_kB
+//   idle_cpu_ms_per_s idle_wakeups_per_s peak_kB key_cpu_us (the program's CPU
+//   time for one key, median over the keys)
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -41,6 +42,14 @@ double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+template <typename T> T Median(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    if (n % 2 == 1)
+        return values[n / 2];
+    return (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 struct Options {
     int runs = 5;
     std::string marker = "Entry 15 - ";
@@ -49,6 +58,7 @@ struct Options {
     int quietMs = 100;
     std::string dumpDir;
     std::string name;
+    bool keys = true; // false: start-up only (for profiling it)
     std::vector<std::string> command;
 };
 
@@ -161,16 +171,19 @@ public:
     struct KeyResult {
         long bytes = 0;
         double ms = 0;
+        double cpuUs = 0; // the program's CPU time for the key
     };
 
     // Sends one key and waits for the screen to settle.
     KeyResult Press(VTermKey key) {
         long before = outputBytes_;
+        SchedSample cpuBefore = ReadSched(pid_);
         vterm_keyboard_key(vt_, key, VTERM_MOD_NONE);
         auto sent = Clock::now();
         auto previousLast = lastOutput_;
         WaitQuiet(sent);
         KeyResult result;
+        result.cpuUs = (ReadSched(pid_).runNs - cpuBefore.runNs) / 1000.0;
         result.bytes = outputBytes_ - before;
         if (result.bytes > 0 && lastOutput_ != previousLast)
             result.ms = MillisecondsBetween(sent, lastOutput_);
@@ -346,6 +359,7 @@ struct RunResult {
     double idleCpu = 0;
     double idleWakeups = 0;
     long peakKb = 0;
+    double keyCpuUs = 0; // median over the run's 22 keys
 };
 
 void Dump(const Options& options, const Session& session, int run, const char* step) {
@@ -372,22 +386,28 @@ bool RunOnce(const Options& options, int run, RunResult& result) {
         result.idleCpu = idle.cpuMsPerSecond;
         result.idleWakeups = idle.wakeupsPerSecond;
     }
+    if (!options.keys)
+        return true;
     Session::KeyResult down = session.Press(VTERM_KEY_DOWN);
     Dump(options, session, run, "down");
+    std::vector<double> keyCpu{down.cpuUs};
     result.downBytes = down.bytes;
     result.downMs = down.ms;
     Session::KeyResult pgdn = session.Press(VTERM_KEY_PAGEDOWN);
     Dump(options, session, run, "pgdn");
+    keyCpu.push_back(pgdn.cpuUs);
     result.pgdnBytes = pgdn.bytes;
     result.pgdnMs = pgdn.ms;
     double totalMs = 0;
     for (int i = 0; i < 20; ++i) {
         Session::KeyResult key = session.Press(VTERM_KEY_DOWN);
         result.downs20Bytes += key.bytes;
+        keyCpu.push_back(key.cpuUs);
         totalMs += key.ms;
     }
     Dump(options, session, run, "downs20");
     result.downs20MsPerKey = totalMs / 20;
+    result.keyCpuUs = Median(keyCpu);
     result.peakKb = session.PeakKb();
     if (session.Ended()) {
         std::fprintf(stderr, "%s: the program ended during the run\n", options.name.c_str());
@@ -396,17 +416,10 @@ bool RunOnce(const Options& options, int run, RunResult& result) {
     return true;
 }
 
-template <typename T> T Median(std::vector<T> values) {
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    if (n % 2 == 1)
-        return values[n / 2];
-    return (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 int Usage() {
-    std::fprintf(stderr, "usage: z7bench [--runs N] [--marker TEXT] [--stdin FILE] [--idle S] "
-                         "[--quiet MS] [--dump DIR] [--name NAME] -- program args...\n");
+    std::fprintf(stderr,
+                 "usage: z7bench [--runs N] [--marker TEXT] [--stdin FILE] [--idle S] "
+                 "[--quiet MS] [--dump DIR] [--name NAME] [--no-keys] -- program args...\n");
     return 2;
 }
 
@@ -441,6 +454,8 @@ int main(int argc, char** argv) {
             options.dumpDir = value();
         } else if (arg == "--name") {
             options.name = value();
+        } else if (arg == "--no-keys") {
+            options.keys = false;
         } else {
             return Usage();
         }
@@ -466,11 +481,11 @@ int main(int argc, char** argv) {
             values.push_back(r.*member);
         return Median(values);
     };
-    std::printf("%s\t%.2f\t%ld\t%.2f\t%ld\t%.2f\t%ld\t%.2f\t%.3f\t%.1f\t%ld\n",
-                options.name.c_str(), median(&RunResult::startupMs), median(&RunResult::downBytes),
-                median(&RunResult::downMs), median(&RunResult::pgdnBytes),
-                median(&RunResult::pgdnMs), median(&RunResult::downs20Bytes),
-                median(&RunResult::downs20MsPerKey), median(&RunResult::idleCpu),
-                median(&RunResult::idleWakeups), median(&RunResult::peakKb));
+    std::printf(
+        "%s\t%.2f\t%ld\t%.2f\t%ld\t%.2f\t%ld\t%.2f\t%.3f\t%.1f\t%ld\t%.0f\n", options.name.c_str(),
+        median(&RunResult::startupMs), median(&RunResult::downBytes), median(&RunResult::downMs),
+        median(&RunResult::pgdnBytes), median(&RunResult::pgdnMs), median(&RunResult::downs20Bytes),
+        median(&RunResult::downs20MsPerKey), median(&RunResult::idleCpu),
+        median(&RunResult::idleWakeups), median(&RunResult::peakKb), median(&RunResult::keyCpuUs));
     return 0;
 }
