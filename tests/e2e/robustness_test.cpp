@@ -8,10 +8,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -38,9 +41,9 @@ constexpr const char* kHitAnyKey = "Hit any key to return to system";
 constexpr const char* kMissing = " could not be located for use as a configuration file.";
 constexpr const char* kOddBlockEnd = "I hope this helps.";
 
-// The z7menu process the test started: a child of this process, or the
-// child of a shell that this process started.
-std::optional<pid_t> ProgramPid() {
+// The process named `command` that the test started: a child of this
+// process, or the child of a shell that this process started.
+std::optional<pid_t> ChildPid(const std::string& command) {
     pid_t self = getpid();
     std::vector<pid_t> parents{self};
     for (int depth = 0; depth < 2; ++depth) {
@@ -66,7 +69,7 @@ std::optional<pid_t> ProgramPid() {
             for (pid_t p : parents) {
                 if (parent != p)
                     continue;
-                if (name == "z7menu") {
+                if (name == command) {
                     closedir(proc);
                     return pid;
                 }
@@ -77,6 +80,10 @@ std::optional<pid_t> ProgramPid() {
         parents = children;
     }
     return std::nullopt;
+}
+
+std::optional<pid_t> ProgramPid() {
+    return ChildPid("z7menu");
 }
 
 // Run time of all the process's threads, in nanoseconds.
@@ -197,6 +204,72 @@ void Put(const std::string& directory, const std::string& name, const std::strin
     std::ofstream(directory + "/" + name, std::ios::binary) << bytes;
 }
 
+std::string PeekString(pid_t pid, uint64_t address) {
+    std::string text;
+    for (;;) {
+        errno = 0;
+        long word = ptrace(PTRACE_PEEKDATA, pid, address + text.size(), nullptr);
+        if (errno != 0)
+            return text;
+        for (size_t i = 0; i < sizeof word; ++i) {
+            char c = static_cast<char>((static_cast<unsigned long>(word) >> (8 * i)) & 0xFF);
+            if (c == 0)
+                return text;
+            text += c;
+        }
+    }
+}
+
+// Follows the system calls of `pid` (a child of ours, stopped by the caller
+// of this function's loop) and runs `before` once, when the process is about
+// to open a path whose last component is `name`; then lets it go. False when
+// the process could not be followed or ended first.
+bool BeforeOpen(pid_t pid, const std::string& name, const std::function<void()>& before) {
+    if (ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) != 0 ||
+        ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0)
+        return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status))
+        return false;
+    bool done = false;
+    int signal = 0;
+    for (int calls = 0; calls < 200000 && !done; ++calls) {
+        if (ptrace(PTRACE_SYSCALL, pid, nullptr, signal) != 0)
+            return false;
+        signal = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status))
+            return false;
+        int stop = WSTOPSIG(status);
+        if (stop != (SIGTRAP | 0x80)) {
+            // A signal for the process goes on to it; ptrace's own stops do not.
+            if (stop != SIGTRAP && (status >> 16) == 0)
+                signal = stop;
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0 ||
+            info.op != PTRACE_SYSCALL_INFO_ENTRY)
+            continue;
+        uint64_t path = 0;
+        if (info.entry.nr == SYS_openat)
+            path = info.entry.args[1];
+#ifdef SYS_open
+        if (info.entry.nr == SYS_open)
+            path = info.entry.args[0];
+#endif
+        if (path == 0)
+            continue;
+        std::string opened = PeekString(pid, path);
+        std::string last = opened.substr(opened.rfind('/') + 1);
+        if (last == name) {
+            before();
+            done = true;
+        }
+    }
+    ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+    return done;
+}
+
 bool ShowsMenu(const PtyTerminal& t) {
     return t.Row(4).find("╔") != std::string::npos || t.Row(4).find("┌") != std::string::npos;
 }
@@ -213,51 +286,6 @@ protected:
         PtyTerminal& t = Start(options);
         EXPECT_TRUE(t.WaitExit());
         return t.Row(1).substr(0, t.Row(1).find_last_not_of(' ') + 1);
-    }
-
-    // A shared library that removes the file named by $Z7_REMOVE_BEFORE_OPEN
-    // just before the program opens it, built with the host's compiler;
-    // empty when there is none.
-    std::string BuildRemoveBeforeOpen() {
-        const char* source = R"(#define _GNU_SOURCE
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <stdarg.h>
-#include <stdlib.h>
-#include <string.h>
-#include <unistd.h>
-static int removed;
-static void Remove(const char* path) {
-    const char* name = getenv("Z7_REMOVE_BEFORE_OPEN");
-    const char* last = strrchr(path, '/');
-    last = last ? last + 1 : path;
-    if (!removed && name && strcmp(last, name) == 0) {
-        removed = 1;
-        unlink(path);
-    }
-}
-#define OPEN(fn) int fn(const char* path, int flags, ...) { \
-    va_list a; va_start(a, flags); int mode = va_arg(a, int); va_end(a); \
-    Remove(path); \
-    int (*next)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, #fn); \
-    return next(path, flags, mode); }
-OPEN(open)
-OPEN(open64)
-int openat(int dir, const char* path, int flags, ...) {
-    va_list a; va_start(a, flags); int mode = va_arg(a, int); va_end(a);
-    Remove(path);
-    int (*next)(int, const char*, int, ...) =
-        (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, "openat");
-    return next(dir, path, flags, mode);
-}
-)";
-        std::string c = PathOf("remove_before_open.c");
-        std::string library = PathOf("remove_before_open.so");
-        std::ofstream(c) << source;
-        std::string command = "cc -shared -fPIC -o '" + library + "' '" + c + "' -ldl 2>/dev/null";
-        if (std::system(command.c_str()) != 0)
-            return "";
-        return library;
     }
 };
 
@@ -444,19 +472,27 @@ TEST_F(RobustnessTest, UnreadableMenuFileIsPermissionDenied) {
 }
 
 TEST_F(RobustnessTest, MenuFileRemovedBetweenTheTestAndTheOpenIsFileNotFound) {
-    std::string library = BuildRemoveBeforeOpen();
-    if (library.empty())
-        GTEST_SKIP() << "no C compiler (cc) to build the library that removes the file";
     WriteFile("GONE.CFG", NumberedMenu(2));
     LaunchOptions options;
-    options.arguments = {"GONE.CFG"};
-    options.environment = {{"LD_PRELOAD", library},
-                           {"Z7_REMOVE_BEFORE_OPEN", "GONE.CFG"},
-                           {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    // The shell waits for a line, so that the test follows it before the
+    // program starts in its place.
+    options.shellCommand = "read line; exec \"$Z7MENU\" GONE.CFG";
     PtyTerminal& t = Start(options);
+    std::optional<pid_t> shell;
+    for (int i = 0; i < 200 && !shell; ++i) {
+        shell = ChildPid("sh");
+        if (!shell)
+            std::this_thread::sleep_for(milliseconds(5));
+    }
+    ASSERT_TRUE(shell);
+    t.Type("\r");
+    std::string path = PathOf("GONE.CFG");
+    bool followed = BeforeOpen(*shell, "GONE.CFG", [&] { unlink(path.c_str()); });
+    if (!followed && fs::exists(path))
+        GTEST_SKIP() << "cannot follow the program's system calls (ptrace not allowed here)";
+    ASSERT_TRUE(followed);
     ASSERT_TRUE(t.WaitForText(kHitAnyKey)) << t.Picture();
     EXPECT_TRUE(t.Contains("File not found")) << t.Picture();
-    EXPECT_FALSE(fs::exists(PathOf("GONE.CFG")));
     ExpectEndsWithStatus(t, 0, " ");
 }
 
