@@ -22,7 +22,8 @@ constexpr uint16_t kActivePage = 0x0062;
 } // namespace
 
 Machine::Machine(Host& host, const MachineConfig& config)
-    : host_(host), config_(config), memory_(kMemorySize, 0), previous_(current) {
+    : host_(host), config_(config), memory_(static_cast<uint8_t*>(std::calloc(kMemorySize, 1))),
+      previous_(current) {
     current = this;
     const AdapterProfile& a = config_.adapter;
     auto bda = [&](uint16_t offset) { return &memory_[Linear(kBiosDataSegment, offset)]; };

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -154,7 +156,7 @@ public:
     FarAddress HandlerAddress(CriticalHandler handler);
 
     // Direct access for the hosts and the tests.
-    uint8_t* Memory() { return memory_.data(); }
+    uint8_t* Memory() { return memory_.get(); }
     uint8_t* VideoPage(uint8_t page);
     uint16_t VideoSegment() const;
     bool InterruptsEnabled() const { return interruptsEnabled_; }
@@ -199,7 +201,12 @@ private:
 
     Host& host_;
     MachineConfig config_;
-    std::vector<uint8_t> memory_;
+    // Zeroed by the allocator: pages the program never touches are never
+    // made resident (most of the megabyte).
+    struct FreeMemory {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t[], FreeMemory> memory_;
     std::deque<uint16_t> keys_;
     MouseState mouse_;
     bool interruptsEnabled_ = true;

@@ -29,7 +29,7 @@ void Machine::VideoBios(Registers& r) {
         for (int row = top; row <= bottom; ++row) {
             for (int column = left; column <= right; ++column) {
                 uint8_t* cell = page + 2 * (row * columns + column);
-                MarkVideo(static_cast<uint32_t>(cell - memory_.data()), 2);
+                MarkVideo(static_cast<uint32_t>(cell - memory_.get()), 2);
                 if (row + lines <= bottom) {
                     const uint8_t* from = page + 2 * ((row + lines) * columns + column);
                     cell[0] = from[0];
@@ -47,7 +47,7 @@ void Machine::VideoBios(Registers& r) {
         int at = CursorRow(page) * columns + CursorColumn(page);
         uint8_t* memory = VideoPage(page);
         for (int i = 0; i < r.cx && at + i < columns * rows; ++i) {
-            MarkVideo(static_cast<uint32_t>(memory + 2 * (at + i) - memory_.data()), 2);
+            MarkVideo(static_cast<uint32_t>(memory + 2 * (at + i) - memory_.get()), 2);
             memory[2 * (at + i)] = r.al();
             memory[2 * (at + i) + 1] = r.bl();
         }
