@@ -31,6 +31,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) derives Depends from the shared libraries that
 # the binary actually links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A statically linked z7menu needs no shared library, but its terminfo reads
+# the terminal descriptions of the system's terminfo database.
+if(TARGET z7menu)
+    get_target_property(Z7_PROGRAM_LINK_OPTIONS z7menu LINK_OPTIONS)
+    if("-static" IN_LIST Z7_PROGRAM_LINK_OPTIONS)
+        set(CPACK_DEBIAN_PACKAGE_DEPENDS "ncurses-base")
+    endif()
+endif()
 include(CPack)
 
 if(BUILD_TESTING)
