@@ -28,7 +28,7 @@ fi
 tools/install-deps.sh
 build=${Z7_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target z7menu z7bench >/dev/null
+cmake --build "$build" -j"$(nproc)" --target z7menu z7bench z7bench_floor >/dev/null
 driver=$build/bench/z7bench
 
 work=$(mktemp -d)
@@ -70,6 +70,11 @@ for n in 500 15; do
     run pick --stdin "$work/list$n.txt" -- pick -S
 done
 
+floor=$("$driver" --runs "$runs" --idle 0 --no-keys --marker "Entry 15 - " --name floor \
+    -- "$build/bench/z7bench_floor" | cut -f2)
+
 echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -m), median of $runs runs"
 echo
 awk -F'\t' -f bench/table.awk "$results"
+echo
+echo "Start-up floor (a static program that writes one line): $floor ms."
