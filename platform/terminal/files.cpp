@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/limits.h"
 #include "platform/services.h"
 
 namespace platform::terminal {
@@ -20,6 +21,7 @@ constexpr uint8_t kDriveNotReady = 0x02;
 constexpr uint8_t kGeneralFailure = 0x0C;
 constexpr uint16_t kHandleLimit = 20; // DOS's default FILES=20
 constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kCtrlZ = 26;
 constexpr uint8_t kLineFeed = 10;
 
 char Upper(char c) {
@@ -123,11 +125,15 @@ bool IsRegularFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Whether the file holds a CR anywhere; reads it once, from the start.
+// Whether the file's data holds a CR; reads it once, from the start. Only
+// what the program can read counts: the data ends at a Ctrl-Z, and a file
+// whose data goes on past the string store ends the load with "Out of
+// string space" either way, so the scan stops there and never runs on
+// through a huge or growing file.
 std::optional<bool> HoldsCarriageReturn(int fd) {
     uint8_t chunk[65536];
     off_t at = 0;
-    for (;;) {
+    while (at <= static_cast<off_t>(platform::kStringSpace)) {
         ssize_t n = pread(fd, chunk, sizeof chunk, at);
         if (n < 0 && errno == EINTR)
             continue;
@@ -135,10 +141,14 @@ std::optional<bool> HoldsCarriageReturn(int fd) {
             return std::nullopt;
         if (n == 0)
             return false;
-        if (std::find(chunk, chunk + n, kCarriageReturn) != chunk + n)
+        uint8_t* end = std::find(chunk, chunk + n, kCtrlZ);
+        if (std::find(chunk, end, kCarriageReturn) != end)
             return true;
+        if (end != chunk + n)
+            return false;
         at += n;
     }
+    return false;
 }
 
 ssize_t ReadSome(int fd, uint8_t* buffer, size_t count) {

@@ -11,8 +11,10 @@
 // symbolic link counts as what it points at); directories, FIFOs, sockets
 // and devices never do, so such a name is never read.
 //
-// Line ends: a file that holds no CR at all is presented with each LF as
-// CR LF; a file with any CR in it is presented exactly as it stands.
+// Line ends: a file whose data holds no CR at all is presented with each LF
+// as CR LF; a file with any CR in its data is presented exactly as it
+// stands. The data ends at a Ctrl-Z or, for this test, at the size of the
+// string store, past which the load fails whatever the line ends.
 //
 // Host errors as DOS reports them (the menu program's run-time error in
 // brackets, as its file services map them):

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/limits.h"
 #include "platform/services.h"
 #include "platform/terminal/files.h"
 
@@ -122,7 +123,12 @@ TEST_F(HostFilesTest, LineFeedsAloneBecomeCarriageReturnLineFeed) {
         {"lf only", "A\na.bat\nB\nb.bat\n", "A\r\na.bat\r\nB\r\nb.bat\r\n"},
         {"crlf kept", "A\r\na.bat\r\n", "A\r\na.bat\r\n"},
         {"any cr: as it stands", "A\nB\rC\n", "A\nB\rC\n"},
-        {"cr after ctrl-z counts", "A\n\x1a\r", "A\n\x1a\r"},
+        // Only the data counts: it ends at a Ctrl-Z, and past the string store
+        // the load fails whatever the line ends, so the scan stops there.
+        {"cr after ctrl-z does not count", "A\n\x1a\r", "A\r\n\x1a\r"},
+        {"cr past the string store does not count",
+         std::string(platform::kStringSpace + 65536, 'x') + "\n\r",
+         std::string(platform::kStringSpace + 65536, 'x') + "\r\n\r"},
         {"no line end at all", "ABC", "ABC"},
         {"empty", "", ""},
         {"lf only, long", std::string(3000, '\n'),
