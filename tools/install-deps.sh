@@ -3,7 +3,8 @@
 # ones that are missing.
 set -euo pipefail
 packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libvterm-dev
-          g++-multilib clang-format dpkg-dev groff-base man-db python3 dosbox)
+          g++-multilib clang-format dpkg-dev groff-base man-db python3 dosbox
+          clang libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
