@@ -519,6 +519,12 @@ DosResult TerminalPc::Close(uint16_t handle) {
     return files_.Close(handle);
 }
 
+namespace {
+constexpr std::string_view kAfterCommandReset =
+    "\x1b[?1049l\x1b[r\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l"
+    "\x1b[?1l\x1b>\x1b[?2004l\x1b[?1004l\x1b[?7h\x1b[0m";
+} // namespace
+
 DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
     std::string text(reinterpret_cast<const char*>(tail + 1), tail[0]);
     std::vector<std::string> arguments = InterpreterArguments(std::getenv("COMSPEC"), text);
@@ -545,10 +551,14 @@ DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
 
     terminal_.TakeBackSignals();
     terminal_.EnterRaw();
-    if (region) {
-        out_ += "\x1b[r";
+    if (region)
         terminal_.NoteScrollRegion(false);
-    }
+    // A command may end (or be killed) with modes of its own still set: the
+    // alternate screen, a scrolling region, mouse reporting in any of its
+    // encodings, application keypad and cursor keys, bracketed paste, focus
+    // reports, no autowrap. Put the terminal back as the page and the key
+    // prompt expect it, and as the shell should find it at the end.
+    out_ += kAfterCommandReset;
     Send();
     // What the terminal shows is the command's now: every cell the program
     // stores from here on is sent, the others keep the command's output.

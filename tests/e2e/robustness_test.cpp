@@ -560,7 +560,9 @@ TEST_F(RobustnessTest, CommandsThatFailOrChangeTheTerminal) {
          "Illegal function call",
          ""},
         {"stty raw -echo left behind", "stty raw -echo; echo raw", {}, "", "raw"},
-        {"the alternate screen left on", "printf '\\033[?1049halternate'", {}, "", "alternate"},
+        // The terminal leaves the alternate screen after the command, so
+        // what the command wrote there is gone by the key prompt.
+        {"the alternate screen left on", "printf '\\033[?1049halternate'", {}, "", ""},
         {"mouse reporting left on", "printf '\\033[?1000h\\033[?1006hmouse'", {}, "", "mouse"},
         {"application cursor keys left on", "printf '\\033[?1h\\033=keypad'", {}, "", "keypad"},
     };
@@ -591,6 +593,9 @@ TEST_F(RobustnessTest, CommandsThatFailOrChangeTheTerminal) {
         EXPECT_EQ(HighlightedRow(t), first + 1) << t.Picture();
         ExpectEndsWithStatus(t, 0, "\x1b");
         EXPECT_EQ(ReadFile("Z7MENU.CFG"), menu);
+        // Whatever the command left on, the shell gets its terminal back.
+        EXPECT_FALSE(t.AltScreen()) << t.Picture();
+        EXPECT_EQ(t.MouseMode(), 0);
     }
 }
 

@@ -98,6 +98,7 @@ PtyTerminal::PtyTerminal(const std::string& program, const LaunchOptions& option
     callbacks_.settermprop = &PtyTerminal::OnProperty;
     callbacks_.sb_pushline = &PtyTerminal::OnPushLine;
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
 
     pid_ = fork();
@@ -160,6 +161,8 @@ int PtyTerminal::OnProperty(VTermProp prop, VTermValue* value, void* self) {
         t->cursorVisible_ = value->boolean != 0;
     if (prop == VTERM_PROP_MOUSE)
         t->mouseMode_ = value->number;
+    if (prop == VTERM_PROP_ALTSCREEN)
+        t->altScreen_ = value->boolean != 0;
     return 1;
 }
 

@@ -102,6 +102,7 @@ public:
     std::pair<int, int> CursorPosition() const; // (row, column), 1-based
     bool CursorVisible() const { return cursorVisible_; }
     int MouseMode() const { return mouseMode_; } // VTERM_PROP_MOUSE_*
+    bool AltScreen() const { return altScreen_; }
     // Every byte the program has written, and the part since the last MarkOutput().
     const std::string& Output() const { return output_; }
     void MarkOutput() { mark_ = output_.size(); }
@@ -128,6 +129,7 @@ private:
     VTermScreenCallbacks callbacks_{};
     bool cursorVisible_ = true;
     int mouseMode_ = 0;
+    bool altScreen_ = false;
     std::string output_;
     size_t mark_ = 0;
     std::vector<std::string> scrollback_;
