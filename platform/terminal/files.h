@@ -76,7 +76,6 @@ private:
         bool lineFeedOwed = false;       // the LF of a CR LF that did not fit
     };
     std::map<uint16_t, OpenFile> files_;
-    uint16_t nextHandle_ = 5;
 };
 
 } // namespace platform::terminal
