@@ -15,6 +15,10 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 300
 
+# The same sources build with clang++ as well (compiled, not run again).
+CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-clang -j"$jobs"
+
 # A bounded run of every libFuzzer target on its seed corpus (10 s each, at
 # once; skipped with a message when clang has no libFuzzer).
 bash fuzz/run.sh 10
