@@ -1,7 +1,10 @@
 #include "platform/terminal/renderer.h"
 
 #include <algorithm>
-#include <vector>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <type_traits>
 
 #include "platform/emulated/cp437.h"
 
@@ -11,69 +14,206 @@ namespace {
 
 constexpr int kCells = kColumns * kRows;
 
+// The frame is priced before it is written: the same drawing code runs into
+// a byte counter when candidates are compared and into the frame's string
+// when they are sent, so a price is always the length of what would be sent.
+struct Count {
+    int size = 0;
+    void Put(char) { ++size; }
+    void Put(std::string_view s) { size += static_cast<int>(s.size()); }
+    void Number(int n) { size += n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+};
+
+struct Text {
+    std::string& s;
+    void Put(char c) { s.push_back(c); }
+    void Put(std::string_view v) { s.append(v); }
+    void Number(int n) {
+        char digits[3];
+        int size = 0;
+        if (n >= 100)
+            digits[size++] = static_cast<char>('0' + n / 100);
+        if (n >= 10)
+            digits[size++] = static_cast<char>('0' + n / 10 % 10);
+        digits[size++] = static_cast<char>('0' + n % 10);
+        s.append(digits, static_cast<size_t>(size));
+    }
+};
+
+int Digits(int n) {
+    return n >= 100 ? 3 : n >= 10 ? 2 : 1;
+}
+
+struct Utf8Glyph {
+    std::array<char, 4> bytes;
+    uint8_t size;
+    std::string_view View() const { return {bytes.data(), size}; }
+};
+
 // The UTF-8 bytes of each code page 437 glyph.
-const std::array<std::string, 256>& Glyphs() {
-    static const std::array<std::string, 256> glyphs = [] {
-        std::array<std::string, 256> g;
-        for (int code = 0; code < 256; ++code)
-            g[code] = emulated::Utf8(emulated::kCp437[code]);
+const std::array<Utf8Glyph, 256>& Glyphs() {
+    static const std::array<Utf8Glyph, 256> glyphs = [] {
+        std::array<Utf8Glyph, 256> g{};
+        for (int code = 0; code < 256; ++code) {
+            std::string bytes = emulated::Utf8(emulated::kCp437[code]);
+            g[code].size = static_cast<uint8_t>(bytes.size());
+            std::copy(bytes.begin(), bytes.end(), g[code].bytes.begin());
+        }
         return g;
     }();
     return glyphs;
 }
 
-std::string Csi(int n, char final) {
-    return n == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(n) + final;
+int CsiLength(int n) {
+    return n == 1 ? 3 : 3 + Digits(n);
 }
 
-std::string Cup(Position to) {
+template <class Sink> void PutCsi(Sink& out, int n, char final) {
+    out.Put("\x1b[");
+    if (n != 1)
+        out.Number(n);
+    out.Put(final);
+}
+
+int CupLength(Position to) {
     if (to.column == 1)
-        return to.row == 1 ? "\x1b[H" : "\x1b[" + std::to_string(to.row) + "H";
-    return "\x1b[" + std::to_string(to.row) + ';' + std::to_string(to.column) + 'H';
+        return to.row == 1 ? 3 : 3 + Digits(to.row);
+    return 4 + Digits(to.row) + Digits(to.column);
 }
 
-void Consider(std::string& best, std::string candidate) {
-    if (candidate.size() < best.size())
-        best = std::move(candidate);
+template <class Sink> void PutCup(Sink& out, Position to) {
+    out.Put("\x1b[");
+    if (to.column != 1 || to.row != 1)
+        out.Number(to.row);
+    if (to.column != 1) {
+        out.Put(';');
+        out.Number(to.column);
+    }
+    out.Put('H');
 }
 
-std::string Horizontal(int from, int to) {
+// A move along the row, the shortest of those we know of.
+struct Horizontal {
+    enum Kind : uint8_t { None, Column, Return, ReturnRight, Right, Left, Backspaces } kind = None;
+    int n = 0, length = 0;
+
+    void Consider(Kind k, int count, int size) {
+        if (size < length)
+            *this = {k, count, size};
+    }
+};
+
+Horizontal HorizontalMove(int from, int to) {
     if (from == to)
         return {};
-    std::string best = "\x1b[" + std::to_string(to) + 'G';
+    Horizontal best{Horizontal::Column, to, 3 + Digits(to)};
     if (to == 1)
-        Consider(best, "\r");
+        best.Consider(Horizontal::Return, 0, 1);
     else
-        Consider(best, "\r" + Csi(to - 1, 'C'));
+        best.Consider(Horizontal::ReturnRight, to - 1, 1 + CsiLength(to - 1));
     if (to > from) {
-        Consider(best, Csi(to - from, 'C'));
+        best.Consider(Horizontal::Right, to - from, CsiLength(to - from));
     } else {
-        Consider(best, Csi(from - to, 'D'));
+        best.Consider(Horizontal::Left, from - to, CsiLength(from - to));
         if (from - to <= 3)
-            Consider(best, std::string(from - to, '\b'));
+            best.Consider(Horizontal::Backspaces, from - to, from - to);
     }
     return best;
 }
 
+template <class Sink> void PutHorizontal(Sink& out, const Horizontal& h) {
+    switch (h.kind) {
+    case Horizontal::None:
+        break;
+    case Horizontal::Column: // with its number even when 1
+        out.Put("\x1b[");
+        out.Number(h.n);
+        out.Put('G');
+        break;
+    case Horizontal::Return:
+        out.Put('\r');
+        break;
+    case Horizontal::ReturnRight:
+        out.Put('\r');
+        PutCsi(out, h.n, 'C');
+        break;
+    case Horizontal::Right:
+        PutCsi(out, h.n, 'C');
+        break;
+    case Horizontal::Left:
+        PutCsi(out, h.n, 'D');
+        break;
+    case Horizontal::Backspaces:
+        for (int i = 0; i < h.n; ++i)
+            out.Put('\b');
+        break;
+    }
+}
+
 // The shortest cursor move we know of; absolute when the position is unknown.
-std::string Path(const std::optional<Position>& from, Position to) {
+struct Move {
+    enum Kind : uint8_t { None, Absolute, Along, Down, Up, NextLine } kind = None;
+    int rows = 0;
+    Horizontal along;
+    int length = 0;
+
+    void Consider(Kind k, int n, const Horizontal& h, int size) {
+        if (size < length)
+            *this = {k, n, h, size};
+    }
+};
+
+Move Path(const std::optional<Position>& from, Position to) {
     if (from && *from == to)
         return {};
-    std::string best = Cup(to);
+    Move best{Move::Absolute, 0, {}, CupLength(to)};
     if (!from)
         return best;
     int down = to.row - from->row;
     if (down == 0) {
-        Consider(best, Horizontal(from->column, to.column));
+        Horizontal h = HorizontalMove(from->column, to.column);
+        best.Consider(Move::Along, 0, h, h.length);
     } else if (down > 0) {
-        Consider(best, Csi(down, 'B') + Horizontal(from->column, to.column));
+        Horizontal h = HorizontalMove(from->column, to.column);
+        best.Consider(Move::Down, down, h, CsiLength(down) + h.length);
         // The line feed never scrolls: the cursor is above the page's last row.
-        if (down == 1)
-            Consider(best, "\r\n" + Horizontal(1, to.column));
+        if (down == 1) {
+            Horizontal fromStart = HorizontalMove(1, to.column);
+            best.Consider(Move::NextLine, 1, fromStart, 2 + fromStart.length);
+        }
     } else {
-        Consider(best, Csi(-down, 'A') + Horizontal(from->column, to.column));
+        Horizontal h = HorizontalMove(from->column, to.column);
+        best.Consider(Move::Up, -down, h, CsiLength(-down) + h.length);
     }
     return best;
+}
+
+template <class Sink> void PutMove(Sink& out, const Move& m, Position to) {
+    switch (m.kind) {
+    case Move::None:
+        return;
+    case Move::Absolute:
+        return PutCup(out, to);
+    case Move::Along:
+        break;
+    case Move::Down:
+        PutCsi(out, m.rows, 'B');
+        break;
+    case Move::Up:
+        PutCsi(out, m.rows, 'A');
+        break;
+    case Move::NextLine:
+        out.Put("\r\n");
+        break;
+    }
+    PutHorizontal(out, m.along);
+}
+
+template <class Sink> void GoTo(Sink& out, const std::optional<Position>& from, Position to) {
+    if constexpr (std::is_same_v<Sink, Count>)
+        out.size += Path(from, to).length;
+    else
+        PutMove(out, Path(from, to), to);
 }
 
 // One row to bring up to date: the looks it must show, which cells to send
@@ -87,7 +227,8 @@ struct RowWork {
 };
 
 // Prints the cell at `column` where the cursor stands.
-void Print(std::string& out, Renderer::State& state, const CellLook* target, int column,
+template <class Sink>
+void Print(Sink& out, Renderer::State& state, const CellLook* target, int column,
            const Look& look) {
     const CellLook& want = target[column];
     if (!state.pen || !Shows(*state.pen, want.pen)) {
@@ -105,20 +246,21 @@ void Print(std::string& out, Renderer::State& state, const CellLook* target, int
                 if (next.foreground == Pen::kAny)
                     continue;
                 if (Shows(next, want.pen) &&
-                    Sgr(state.pen, next, look).size() <= Sgr(state.pen, keep, look).size())
+                    SgrOf(state.pen, next, look).size <= SgrOf(state.pen, keep, look).size)
                     pen = next;
                 break;
             }
         }
-        out += Sgr(state.pen, pen, look);
+        out.Put(SgrOf(state.pen, pen, look).View());
         state.pen = pen;
     }
-    out += Glyphs()[want.glyph];
+    out.Put(Glyphs()[want.glyph].View());
     if (++state.at->column > kColumns)
         state.at.reset(); // never rely on where the cursor stands after the last column
 }
 
-void DrawRow(std::string& out, Renderer::State& state, const RowWork& work, const Look& look) {
+template <class Sink>
+void DrawRow(Sink& out, Renderer::State& state, const RowWork& work, const Look& look) {
     auto nextSent = [&](int from) {
         while (from < kColumns && !work.send[from])
             ++from;
@@ -126,7 +268,7 @@ void DrawRow(std::string& out, Renderer::State& state, const RowWork& work, cons
     };
     for (int c = nextSent(0); c < kColumns;) {
         Position at{work.row + 1, c + 1};
-        out += Path(state.at, at);
+        GoTo(out, state.at, at);
         state.at = at;
         for (;;) {
             Print(out, state, work.target, c, look);
@@ -137,13 +279,18 @@ void DrawRow(std::string& out, Renderer::State& state, const RowWork& work, cons
             for (int g = c + 1; g < next && reprint; ++g)
                 reprint = work.reprintable[g];
             if (reprint) {
-                std::string bytes;
+                Count bytes;
                 Renderer::State trial = state;
                 for (int g = c + 1; g < next; ++g)
                     Print(bytes, trial, work.target, g, look);
-                if (bytes.size() < Path(state.at, {work.row + 1, next + 1}).size()) {
-                    out += bytes;
-                    state = trial;
+                if (bytes.size < Path(state.at, {work.row + 1, next + 1}).length) {
+                    if constexpr (std::is_same_v<Sink, Count>) {
+                        out.size += bytes.size;
+                        state = trial;
+                    } else {
+                        for (int g = c + 1; g < next; ++g)
+                            Print(out, state, work.target, g, look);
+                    }
                     c = next;
                     continue;
                 }
@@ -154,9 +301,29 @@ void DrawRow(std::string& out, Renderer::State& state, const RowWork& work, cons
     }
 }
 
+bool IsBlank(uint8_t character) {
+    return character == 0x00 || character == 0x20 || character == 0xFF;
+}
+
+bool RowsEqual(const CellLook* a, const CellLook* b) {
+    return std::memcmp(a, b, kColumns * sizeof(CellLook)) == 0;
+}
+
+bool AnySent(const bool* send) {
+    return std::memchr(send, true, kColumns) != nullptr;
+}
+
 } // namespace
 
 Renderer::Renderer(Look look) : look_(look) {
+    static_assert(std::has_unique_object_representations_v<CellLook>,
+                  "looks are compared as bytes");
+    for (int a = 0; a < 256; ++a) {
+        uint8_t attribute = static_cast<uint8_t>(a);
+        attributeLooks_[a].blank = LookOf(' ', attribute, look_);
+        attributeLooks_[a].other = LookOf('X', attribute, look_);
+        attributeLooks_[a].hides = attributeLooks_[a].other.glyph != 'X';
+    }
     Forget();
 }
 
@@ -166,12 +333,66 @@ void Renderer::Forget() {
     cursorShown_.reset();
 }
 
-void Renderer::Mark(const Looks& target, const std::array<bool, kCells>& touched, int pointer,
-                    Flags& send) const {
-    for (int i = 0; i < kCells; ++i) {
+// The looks of the page's cells; rows whose cells and pointer are those of
+// the last frame keep theirs.
+void Renderer::Target(const Page& page, int pointer) {
+    for (int r = 0; r < kRows; ++r) {
+        int first = r * kColumns, end = first + kColumns;
+        bool pointerHere = pointer >= first && pointer < end;
+        bool pointerWasHere = pointer_ >= first && pointer_ < end;
+        if (targetKnown_ && pointer == pointer_ &&
+            std::memcmp(&page[first], &page_[first], kColumns * sizeof(Cell)) == 0)
+            continue;
+        if (targetKnown_ && !pointerHere && !pointerWasHere &&
+            std::memcmp(&page[first], &page_[first], kColumns * sizeof(Cell)) == 0)
+            continue;
+        for (int i = first; i < end; ++i) {
+            Cell cell = page[i];
+            if (i == pointer) {
+                target_[i] = LookOf(cell.character, cell.attribute, look_, true);
+                continue;
+            }
+            const AttributeLook& a = attributeLooks_[cell.attribute];
+            if (IsBlank(cell.character) || a.hides) {
+                target_[i] = a.blank;
+            } else {
+                target_[i] = a.other;
+                target_[i].glyph = cell.character;
+            }
+        }
+        std::copy(&page[first], &page[end], &page_[first]);
+    }
+    pointer_ = pointer;
+    targetKnown_ = true;
+}
+
+bool Renderer::RowKnown(int row) const {
+    static_assert(static_cast<int>(Known::Yes) == 0);
+    const Known* k = &known_[row * kColumns];
+    for (int c = 0; c < kColumns; ++c)
+        if (k[c] != Known::Yes)
+            return false;
+    return true;
+}
+
+// Which cells of the row to send; whether any.
+bool Renderer::MarkRow(int row, const std::array<bool, kCells>& touched, int pointer,
+                       Flags& send) const {
+    int first = row * kColumns;
+    if (RowKnown(row)) {
+        if (RowsEqual(&shown_[first], &target_[first])) {
+            std::fill_n(&send[first], kColumns, false);
+            return false;
+        }
+        for (int i = first; i < first + kColumns; ++i)
+            send[i] = shown_[i] != target_[i];
+        return true;
+    }
+    bool any = false;
+    for (int i = first; i < first + kColumns; ++i) {
         switch (known_[i]) {
         case Known::Yes:
-            send[i] = shown_[i] != target[i];
+            send[i] = shown_[i] != target_[i];
             break;
         case Known::Unknown:
             send[i] = touched[i] || i == pointer;
@@ -180,7 +401,9 @@ void Renderer::Mark(const Looks& target, const std::array<bool, kCells>& touched
             send[i] = true;
             break;
         }
+        any = any || send[i];
     }
+    return any;
 }
 
 // Moves rows of the terminal with its scrolling region where that saves
@@ -188,29 +411,45 @@ void Renderer::Mark(const Looks& target, const std::array<bool, kCells>& touched
 // (or up) is scrolled by k with delete (insert) line inside the region, and
 // the rows it blanks are sent whole. Only rows whose every cell we know take
 // part, so that nothing a command left on the screen moves.
-bool Renderer::ScrollOnce(const Looks& target, Flags& send, std::string& out) {
+bool Renderer::ScrollOnce(Flags& send, std::string& out) {
+    const Looks& target = target_;
     std::array<bool, kRows> dirty{}, known{};
+    bool anyDirty = false;
     for (int r = 0; r < kRows; ++r) {
-        known[r] = true;
-        for (int c = 0; c < kColumns; ++c) {
-            dirty[r] = dirty[r] || send[r * kColumns + c];
-            known[r] = known[r] && known_[r * kColumns + c] == Known::Yes;
-        }
+        dirty[r] = AnySent(&send[r * kColumns]);
+        known[r] = RowKnown(r);
+        anyDirty = anyDirty || (dirty[r] && known[r]);
+    }
+    if (!anyDirty)
+        return false;
+    // Rows are matched by hash first, then by their bytes.
+    std::array<size_t, kRows> targetHash{}, shownHash{};
+    auto hash = [](const CellLook* row) {
+        return std::hash<std::string_view>{}(
+            {reinterpret_cast<const char*>(row), kColumns * sizeof(CellLook)});
+    };
+    for (int r = 0; r < kRows; ++r) {
+        if (!known[r])
+            continue;
+        targetHash[r] = hash(&target[r * kColumns]);
+        shownHash[r] = hash(&shown_[r * kColumns]);
     }
     auto rowsEqual = [&](int r, int s) {
-        return std::equal(&target[r * kColumns], &target[(r + 1) * kColumns],
-                          &shown_[s * kColumns]);
+        return targetHash[r] == shownHash[s] &&
+               RowsEqual(&target[r * kColumns], &shown_[s * kColumns]);
     };
-    std::vector<int> shifts;
+    std::array<int, 2 * kRows> shifts;
+    int shiftCount = 0;
     for (int r = 0; r < kRows; ++r) {
         if (!dirty[r] || !known[r])
             continue;
         for (int s = 0; s < kRows; ++s)
             if (s != r && known[s] && rowsEqual(r, s) &&
-                std::find(shifts.begin(), shifts.end(), s - r) == shifts.end())
-                shifts.push_back(s - r);
+                std::find(shifts.begin(), shifts.begin() + shiftCount, s - r) ==
+                    shifts.begin() + shiftCount)
+                shifts[shiftCount++] = s - r;
     }
-    if (shifts.empty())
+    if (shiftCount == 0)
         return false;
 
     // cost[r][s]: bytes to bring row r up to date when it shows shown row s;
@@ -219,48 +458,60 @@ bool Renderer::ScrollOnce(const Looks& target, Flags& send, std::string& out) {
     for (auto& row : cost)
         row.fill(-1);
     auto rowCost = [&](int r, int s) {
-        if (s == r && !dirty[r])
+        if (s == r && s < kRows && !dirty[r])
             return 0;
         int& c = cost[r][s];
         if (c < 0) {
-            std::array<bool, kColumns> rowSend{}, reprintable{};
-            for (int i = 0; i < kColumns; ++i) {
-                rowSend[i] = s == kRows || target[r * kColumns + i] != shown_[s * kColumns + i];
-                reprintable[i] = !rowSend[i];
+            if (s < kRows && rowsEqual(r, s)) {
+                c = 0;
+            } else {
+                std::array<bool, kColumns> rowSend{}, reprintable{};
+                for (int i = 0; i < kColumns; ++i) {
+                    rowSend[i] = s == kRows || target[r * kColumns + i] != shown_[s * kColumns + i];
+                    reprintable[i] = !rowSend[i];
+                }
+                Count bytes;
+                State scratch;
+                DrawRow(bytes, scratch,
+                        {r, &target[r * kColumns], rowSend.data(), reprintable.data()}, look_);
+                c = bytes.size;
             }
-            std::string bytes;
-            State scratch;
-            DrawRow(bytes, scratch, {r, &target[r * kColumns], rowSend.data(), reprintable.data()},
-                    look_);
-            c = static_cast<int>(bytes.size());
         }
         return c;
     };
-    auto commands = [](int top, int bottom, int k) {
-        int lines = k > 0 ? k : -k;
-        std::string s = "\x1b[" + std::to_string(top + 1) + ';' + std::to_string(bottom + 1) + 'r';
-        if (top != 0)
-            s += Cup({top + 1, 1}); // setting the region homed the cursor
-        return s + Csi(lines, k > 0 ? 'M' : 'L') + "\x1b[r";
-    };
 
-    auto digits = [](int n) { return n >= 10 ? 2 : 1; };
     int bestGain = 0, bestTop = 0, bestBottom = 0, bestShift = 0;
-    for (int k : shifts) {
+    for (int n = 0; n < shiftCount; ++n) {
+        int k = shifts[n];
         int lines = k > 0 ? k : -k;
         for (int top = 0; top < kRows; ++top) {
+            if (!known[top])
+                continue;
+            // The bytes of the rows top..bottom as they are and after the
+            // scroll, grown a row at a time.
+            int before = 0, moved = 0;
             for (int bottom = top; bottom < kRows && known[bottom]; ++bottom) {
-                if (bottom - top + 1 <= lines || !known[top])
+                before += rowCost(bottom, bottom);
+                if (bottom - top + 1 <= lines)
                     continue;
-                int before = 0;
-                // The length of commands(top, bottom, k).
-                int after = 4 + digits(top + 1) + digits(bottom + 1) +
-                            (top != 0 ? 3 + digits(top + 1) : 0) + 3 +
-                            (lines > 1 ? digits(lines) : 0) + 3;
-                for (int r = top; r <= bottom; ++r) {
-                    before += rowCost(r, r);
-                    bool blanked = k > 0 ? r > bottom - lines : r < top + lines;
-                    after += rowCost(r, blanked ? kRows : r + k);
+                // The length of the commands: set the region, home to its
+                // top, delete or insert lines, reset the region.
+                int after = 4 + Digits(top + 1) + Digits(bottom + 1) +
+                            (top != 0 ? 3 + Digits(top + 1) : 0) + 3 +
+                            (lines > 1 ? Digits(lines) : 0) + 3;
+                if (k > 0) {
+                    // Rows top..bottom-lines show those k below; the rest are blanked.
+                    int r = bottom - lines;
+                    moved += rowCost(r, r + k);
+                    for (int b = bottom - lines + 1; b <= bottom; ++b)
+                        after += rowCost(b, kRows);
+                    after += moved;
+                } else {
+                    // Rows top+lines..bottom show those lines above; the rest are blanked.
+                    for (int b = top; b < top + lines; ++b)
+                        after += rowCost(b, kRows);
+                    moved += rowCost(bottom, bottom + k);
+                    after += moved;
                 }
                 if (before - after > bestGain) {
                     bestGain = before - after;
@@ -274,23 +525,41 @@ bool Renderer::ScrollOnce(const Looks& target, Flags& send, std::string& out) {
     if (bestGain <= 0)
         return false;
 
-    out += commands(bestTop, bestBottom, bestShift);
-    state_.at = Position{1, 1}; // resetting the region homes the cursor
     int lines = bestShift > 0 ? bestShift : -bestShift;
-    Looks before = shown_;
-    for (int r = bestTop; r <= bestBottom; ++r) {
-        bool blanked = bestShift > 0 ? r > bestBottom - lines : r < bestTop + lines;
-        for (int c = 0; c < kColumns; ++c) {
-            int i = r * kColumns + c;
-            if (blanked) {
-                known_[i] = Known::Lost;
-            } else {
-                shown_[i] = before[(r + bestShift) * kColumns + c];
-                known_[i] = Known::Yes;
-            }
-            send[i] = known_[i] == Known::Lost || shown_[i] != target[i];
-        }
+    {
+        Text text{out};
+        text.Put("\x1b[");
+        text.Number(bestTop + 1);
+        text.Put(';');
+        text.Number(bestBottom + 1);
+        text.Put('r');
+        if (bestTop != 0)
+            PutCup(text, {bestTop + 1, 1}); // setting the region homed the cursor
+        PutCsi(text, lines, bestShift > 0 ? 'M' : 'L');
+        text.Put("\x1b[r");
     }
+    state_.at = Position{1, 1}; // resetting the region homes the cursor
+    // Copying in the direction the rows move reads each row before it is
+    // overwritten.
+    auto moveRow = [&](int r) {
+        bool blanked = bestShift > 0 ? r > bestBottom - lines : r < bestTop + lines;
+        int first = r * kColumns;
+        if (blanked) {
+            std::fill_n(&known_[first], kColumns, Known::Lost);
+            std::fill_n(&send[first], kColumns, true);
+            return;
+        }
+        std::copy_n(&shown_[(r + bestShift) * kColumns], kColumns, &shown_[first]);
+        std::fill_n(&known_[first], kColumns, Known::Yes);
+        for (int i = first; i < first + kColumns; ++i)
+            send[i] = shown_[i] != target[i];
+    };
+    if (bestShift > 0)
+        for (int r = bestTop; r <= bestBottom; ++r)
+            moveRow(r);
+    else
+        for (int r = bestBottom; r >= bestTop; --r)
+            moveRow(r);
     return true;
 }
 
@@ -299,8 +568,8 @@ bool Renderer::ScrollOnce(const Looks& target, Flags& send, std::string& out) {
 // at another, so that both ends of the line, and whatever the terminal shows
 // beyond column 80, stay where they are. The inserted cells are blanks of
 // unknown colour and are sent.
-void Renderer::ShiftRow(int row, const Looks& target, Flags& send, std::string& out) {
-    const CellLook* t = &target[row * kColumns];
+void Renderer::ShiftRow(int row, Flags& send, std::string& out) {
+    const CellLook* t = &target_[row * kColumns];
     const CellLook* shown = &shown_[row * kColumns];
     int differing = 0;
     for (int c = 0; c < kColumns; ++c) {
@@ -379,15 +648,19 @@ void Renderer::ShiftRow(int row, const Looks& target, Flags& send, std::string& 
         after = line;
         lost = gone;
     }
-    std::string commands;
-    State state = state_;
-    auto command = [&](int column, char final) {
-        Position at{row + 1, column + 1};
-        commands += Path(state.at, at) + Csi(n, final);
-        state.at = at;
+    auto commands = [&](auto& sink, State& state) {
+        auto command = [&](int column, char final) {
+            Position at{row + 1, column + 1};
+            GoTo(sink, state.at, at);
+            PutCsi(sink, n, final);
+            state.at = at;
+        };
+        command(best.deleteAt, 'P');
+        command(best.insertAt, '@');
     };
-    command(best.deleteAt, 'P');
-    command(best.insertAt, '@');
+    Count shifted, plain;
+    State state = state_;
+    commands(shifted, state);
 
     // Worth it only if the commands and what is left to send cost less.
     std::array<bool, kColumns> sendAfter{}, reprintAfter{}, reprintNow{};
@@ -396,14 +669,15 @@ void Renderer::ShiftRow(int row, const Looks& target, Flags& send, std::string& 
         reprintAfter[c] = !sendAfter[c];
         reprintNow[c] = !send[row * kColumns + c];
     }
-    std::string shifted = commands, plain;
     DrawRow(shifted, state, {row, t, sendAfter.data(), reprintAfter.data()}, look_);
     State now = state_;
     DrawRow(plain, now, {row, t, &send[row * kColumns], reprintNow.data()}, look_);
-    if (shifted.size() >= plain.size())
+    if (shifted.size >= plain.size)
         return;
 
-    out += commands;
+    Text text{out};
+    State sent = state_;
+    commands(text, sent);
     state_.at = Position{row + 1, best.insertAt + 1};
     for (int c = 0; c < kColumns; ++c) {
         int i = row * kColumns + c;
@@ -419,39 +693,50 @@ std::string Renderer::Frame(const Page& page, const std::array<bool, kCells>& to
     if (pointer && pointer->row >= 1 && pointer->row <= kRows && pointer->column >= 1 &&
         pointer->column <= kColumns)
         pointerIndex = (pointer->row - 1) * kColumns + pointer->column - 1;
-    Looks target;
-    for (int i = 0; i < kCells; ++i)
-        target[i] = LookOf(page[i].character, page[i].attribute, look_, i == pointerIndex);
+    Target(page, pointerIndex);
     Flags send;
-    Mark(target, touched, pointerIndex, send);
+    std::array<bool, kRows> dirty;
+    bool any = false;
+    for (int r = 0; r < kRows; ++r) {
+        dirty[r] = MarkRow(r, touched, pointerIndex, send);
+        any = any || dirty[r];
+    }
 
     std::string out;
-    if (std::find(send.begin(), send.end(), true) != send.end()) {
+    if (any) {
+        out.reserve(1024);
         if (cursorShown_ != false) {
             out += "\x1b[?25l";
             cursorShown_ = false;
         }
-        for (int n = 0; n < 3 && ScrollOnce(target, send, out); ++n) {
-        }
+        bool scrolled = false;
+        for (int n = 0; n < 3 && ScrollOnce(send, out); ++n)
+            scrolled = true;
         for (int r = 0; r < kRows; ++r) {
-            ShiftRow(r, target, send, out);
+            int first = r * kColumns;
+            if (scrolled)
+                dirty[r] = AnySent(&send[first]);
+            if (!dirty[r])
+                continue;
+            ShiftRow(r, send, out);
             std::array<bool, kColumns> reprintable;
             for (int c = 0; c < kColumns; ++c)
-                reprintable[c] = known_[r * kColumns + c] == Known::Yes && !send[r * kColumns + c];
-            DrawRow(out, state_,
-                    {r, &target[r * kColumns], &send[r * kColumns], reprintable.data()}, look_);
-        }
-        for (int i = 0; i < kCells; ++i) {
-            if (send[i]) {
-                shown_[i] = target[i];
-                known_[i] = Known::Yes;
+                reprintable[c] = known_[first + c] == Known::Yes && !send[first + c];
+            Text text{out};
+            DrawRow(text, state_, {r, &target_[first], &send[first], reprintable.data()}, look_);
+            for (int i = first; i < first + kColumns; ++i) {
+                if (send[i]) {
+                    shown_[i] = target_[i];
+                    known_[i] = Known::Yes;
+                }
             }
         }
     }
 
     if (cursor) {
         Position at{std::clamp(cursor->row, 1, kRows), std::clamp(cursor->column, 1, kColumns)};
-        out += Path(state_.at, at);
+        Text text{out};
+        GoTo(text, state_.at, at);
         state_.at = at;
         if (cursorShown_ != true) {
             out += "\x1b[?25h";

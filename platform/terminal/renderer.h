@@ -62,12 +62,26 @@ private:
     using Looks = std::array<CellLook, kColumns * kRows>;
     using Flags = std::array<bool, kColumns * kRows>;
 
-    bool ScrollOnce(const Looks& target, Flags& send, std::string& out);
-    void ShiftRow(int row, const Looks& target, Flags& send, std::string& out);
-    void Mark(const Looks& target, const std::array<bool, kColumns * kRows>& touched, int pointer,
-              Flags& send) const;
+    void Target(const Page& page, int pointer);
+    bool ScrollOnce(Flags& send, std::string& out);
+    void ShiftRow(int row, Flags& send, std::string& out);
+    bool MarkRow(int row, const std::array<bool, kColumns * kRows>& touched, int pointer,
+                 Flags& send) const;
+    bool RowKnown(int row) const;
 
     Look look_;
+    // The looks of a cell in each attribute: of a blank, and of any other
+    // character (whose glyph is then the character's, unless `hides`).
+    struct AttributeLook {
+        CellLook blank, other;
+        bool hides = false;
+    };
+    std::array<AttributeLook, 256> attributeLooks_;
+    // The last frame's page and pointer, and the looks they give.
+    Page page_{};
+    int pointer_ = -1;
+    bool targetKnown_ = false;
+    Looks target_{};
     Looks shown_{};
     std::array<Known, kColumns * kRows> known_{};
     State state_;

@@ -1,5 +1,7 @@
 #include "platform/terminal/sgr.h"
 
+#include <algorithm>
+
 namespace platform::terminal {
 
 const std::array<Rgb, 16> kVgaPalette = {{
@@ -89,39 +91,59 @@ bool Bold(const Pen& p, const Look& look) {
                       (p.foreground & 8) != 0);
 }
 
-void Add(std::string& s, const std::string& parameter) {
-    if (!s.empty())
-        s += ';';
-    s += parameter;
-}
+// SGR parameters separated by ';', built in place.
+struct Parameters {
+    std::array<char, 64> bytes;
+    int size = 0;
 
-std::string RgbParameter(const char* which, uint8_t colour) {
-    const Rgb& c = kVgaPalette[colour];
-    return std::string(which) + ";2;" + std::to_string(c.red) + ';' + std::to_string(c.green) +
-           ';' + std::to_string(c.blue);
-}
+    void Separate() {
+        if (size > 0)
+            bytes[size++] = ';';
+    }
+    void Digits(int n) {
+        if (n >= 100)
+            bytes[size++] = static_cast<char>('0' + n / 100);
+        if (n >= 10)
+            bytes[size++] = static_cast<char>('0' + n / 10 % 10);
+        bytes[size++] = static_cast<char>('0' + n % 10);
+    }
+    void Add(int n) {
+        Separate();
+        Digits(n);
+    }
+    void Rgb(int which, uint8_t colour) {
+        const platform::terminal::Rgb& c = kVgaPalette[colour];
+        Add(which);
+        bytes[size++] = ';';
+        bytes[size++] = '2';
+        for (int part : {c.red, c.green, c.blue}) {
+            bytes[size++] = ';';
+            Digits(part);
+        }
+    }
+};
 
-std::string ForegroundParameter(uint8_t colour, const Look& look) {
+void AddForeground(Parameters& p, uint8_t colour, const Look& look) {
     if (colour == Pen::kDefault)
-        return "39";
+        return p.Add(39);
     uint8_t ansi = AnsiColour(colour);
     switch (look.depth) {
     case ColourDepth::Colours8:
-        return std::to_string(30 + (ansi & 7));
+        return p.Add(30 + (ansi & 7));
     case ColourDepth::Colours16:
-        return std::to_string(ansi < 8 ? 30 + ansi : 90 + ansi - 8);
+        return p.Add(ansi < 8 ? 30 + ansi : 90 + ansi - 8);
     case ColourDepth::TrueColour:
         break;
     }
-    return RgbParameter("38", colour);
+    p.Rgb(38, colour);
 }
 
-std::string BackgroundParameter(uint8_t colour, const Look& look) {
+void AddBackground(Parameters& p, uint8_t colour, const Look& look) {
     if (colour == Pen::kDefault)
-        return "49";
+        return p.Add(49);
     if (look.depth == ColourDepth::TrueColour)
-        return RgbParameter("48", colour);
-    return std::to_string(40 + AnsiColour(colour));
+        return p.Rgb(48, colour);
+    p.Add(40 + AnsiColour(colour));
 }
 
 // The colour a foreground shows in: the 8-colour terminal's bold half aside.
@@ -131,54 +153,66 @@ uint8_t ShownForeground(uint8_t colour, const Look& look) {
     return colour;
 }
 
-std::string Full(const Pen& to, const Look& look) {
-    std::string s = "0";
+Parameters Full(const Pen& to, const Look& look) {
+    Parameters p;
+    p.Add(0);
     if (Bold(to, look))
-        Add(s, "1");
+        p.Add(1);
     if (to.underline)
-        Add(s, "4");
+        p.Add(4);
     if (to.blink)
-        Add(s, "5");
+        p.Add(5);
     if (to.reverse)
-        Add(s, "7");
+        p.Add(7);
     if (to.foreground != Pen::kDefault)
-        Add(s, ForegroundParameter(to.foreground, look));
+        AddForeground(p, to.foreground, look);
     if (to.background != Pen::kDefault)
-        Add(s, BackgroundParameter(to.background, look));
-    return s;
+        AddBackground(p, to.background, look);
+    return p;
 }
 
-std::string Change(const Pen& from, const Pen& to, const Look& look) {
-    std::string s;
+Parameters Change(const Pen& from, const Pen& to, const Look& look) {
+    Parameters p;
     if (Bold(from, look) != Bold(to, look))
-        Add(s, Bold(to, look) ? "1" : "22");
+        p.Add(Bold(to, look) ? 1 : 22);
     if (from.underline != to.underline)
-        Add(s, to.underline ? "4" : "24");
+        p.Add(to.underline ? 4 : 24);
     if (from.blink != to.blink)
-        Add(s, to.blink ? "5" : "25");
+        p.Add(to.blink ? 5 : 25);
     if (from.reverse != to.reverse)
-        Add(s, to.reverse ? "7" : "27");
+        p.Add(to.reverse ? 7 : 27);
     if (ShownForeground(from.foreground, look) != ShownForeground(to.foreground, look))
-        Add(s, ForegroundParameter(to.foreground, look));
+        AddForeground(p, to.foreground, look);
     if (from.background != to.background)
-        Add(s, BackgroundParameter(to.background, look));
-    return s;
+        AddBackground(p, to.background, look);
+    return p;
 }
 
 } // namespace
 
-std::string Sgr(const std::optional<Pen>& from, const Pen& to, const Look& look) {
-    std::string parameters = Full(to, look);
+SgrBytes SgrOf(const std::optional<Pen>& from, const Pen& to, const Look& look) {
+    SgrBytes out;
+    if (from && *from == to)
+        return out;
+    Parameters parameters = Full(to, look);
     if (from) {
-        if (*from == to)
-            return {};
-        std::string change = Change(*from, to, look);
-        if (change.empty())
-            return {};
-        if (change.size() <= parameters.size())
+        Parameters change = Change(*from, to, look);
+        if (change.size == 0)
+            return out;
+        if (change.size <= parameters.size)
             parameters = change;
     }
-    return "\x1b[" + parameters + "m";
+    out.bytes[0] = '\x1b';
+    out.bytes[1] = '[';
+    std::copy(parameters.bytes.begin(), parameters.bytes.begin() + parameters.size,
+              out.bytes.begin() + 2);
+    out.bytes[2 + parameters.size] = 'm';
+    out.size = static_cast<uint8_t>(parameters.size + 3);
+    return out;
+}
+
+std::string Sgr(const std::optional<Pen>& from, const Pen& to, const Look& look) {
+    return std::string(SgrOf(from, to, look).View());
 }
 
 } // namespace platform::terminal

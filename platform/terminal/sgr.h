@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform::terminal {
 
@@ -60,5 +61,13 @@ extern const std::array<Rgb, 16> kVgaPalette;
 // parts that differ and a reset followed by every part; empty when the pens
 // are alike. `to` has no kAny.
 std::string Sgr(const std::optional<Pen>& from, const Pen& to, const Look& look);
+
+// The same bytes without allocating, for the renderer's inner loops.
+struct SgrBytes {
+    std::array<char, 64> bytes;
+    uint8_t size = 0;
+    std::string_view View() const { return {bytes.data(), size}; }
+};
+SgrBytes SgrOf(const std::optional<Pen>& from, const Pen& to, const Look& look);
 
 } // namespace platform::terminal
