@@ -216,6 +216,11 @@ template <class Sink> void GoTo(Sink& out, const std::optional<Position>& from, 
         PutMove(out, Path(from, to), to);
 }
 
+// Looks compared as their bytes: cheaper than member by member.
+bool Differ(const CellLook& a, const CellLook& b) {
+    return std::memcmp(&a, &b, sizeof(CellLook)) != 0;
+}
+
 // One row to bring up to date: the looks it must show, which cells to send
 // and which the terminal already shows right (so that printing them again
 // may stand in for a cursor move).
@@ -228,8 +233,8 @@ struct RowWork {
 
 // Prints the cell at `column` where the cursor stands.
 template <class Sink>
-void Print(Sink& out, Renderer::State& state, const CellLook* target, int column,
-           const Look& look) {
+void Print(Sink& out, Renderer::State& state, const CellLook* target, int column, const Look& look,
+           const std::array<Utf8Glyph, 256>& glyphs) {
     const CellLook& want = target[column];
     if (!state.pen || !Shows(*state.pen, want.pen)) {
         Pen pen = want.pen;
@@ -254,13 +259,14 @@ void Print(Sink& out, Renderer::State& state, const CellLook* target, int column
         out.Put(SgrOf(state.pen, pen, look).View());
         state.pen = pen;
     }
-    out.Put(Glyphs()[want.glyph].View());
+    out.Put(glyphs[want.glyph].View());
     if (++state.at->column > kColumns)
         state.at.reset(); // never rely on where the cursor stands after the last column
 }
 
 template <class Sink>
 void DrawRow(Sink& out, Renderer::State& state, const RowWork& work, const Look& look) {
+    const std::array<Utf8Glyph, 256>& glyphs = Glyphs();
     auto nextSent = [&](int from) {
         while (from < kColumns && !work.send[from])
             ++from;
@@ -271,7 +277,7 @@ void DrawRow(Sink& out, Renderer::State& state, const RowWork& work, const Look&
         GoTo(out, state.at, at);
         state.at = at;
         for (;;) {
-            Print(out, state, work.target, c, look);
+            Print(out, state, work.target, c, look, glyphs);
             int next = nextSent(c + 1);
             if (next >= kColumns)
                 return;
@@ -282,14 +288,14 @@ void DrawRow(Sink& out, Renderer::State& state, const RowWork& work, const Look&
                 Count bytes;
                 Renderer::State trial = state;
                 for (int g = c + 1; g < next; ++g)
-                    Print(bytes, trial, work.target, g, look);
+                    Print(bytes, trial, work.target, g, look, glyphs);
                 if (bytes.size < Path(state.at, {work.row + 1, next + 1}).length) {
                     if constexpr (std::is_same_v<Sink, Count>) {
                         out.size += bytes.size;
                         state = trial;
                     } else {
                         for (int g = c + 1; g < next; ++g)
-                            Print(out, state, work.target, g, look);
+                            Print(out, state, work.target, g, look, glyphs);
                     }
                     c = next;
                     continue;
@@ -324,6 +330,7 @@ Renderer::Renderer(Look look) : look_(look) {
         attributeLooks_[a].other = LookOf('X', attribute, look_);
         attributeLooks_[a].hides = attributeLooks_[a].other.glyph != 'X';
     }
+    blankCost_.fill(-1);
     Forget();
 }
 
@@ -361,6 +368,7 @@ void Renderer::Target(const Page& page, int pointer) {
             }
         }
         std::copy(&page[first], &page[end], &page_[first]);
+        blankCost_[r] = -1;
     }
     pointer_ = pointer;
     targetKnown_ = true;
@@ -385,14 +393,14 @@ bool Renderer::MarkRow(int row, const std::array<bool, kCells>& touched, int poi
             return false;
         }
         for (int i = first; i < first + kColumns; ++i)
-            send[i] = shown_[i] != target_[i];
+            send[i] = Differ(shown_[i], target_[i]);
         return true;
     }
     bool any = false;
     for (int i = first; i < first + kColumns; ++i) {
         switch (known_[i]) {
         case Known::Yes:
-            send[i] = shown_[i] != target_[i];
+            send[i] = Differ(shown_[i], target_[i]);
             break;
         case Known::Unknown:
             send[i] = touched[i] || i == pointer;
@@ -460,14 +468,15 @@ bool Renderer::ScrollOnce(Flags& send, std::string& out) {
     auto rowCost = [&](int r, int s) {
         if (s == r && s < kRows && !dirty[r])
             return 0;
-        int& c = cost[r][s];
+        int& c = s == kRows ? blankCost_[r] : cost[r][s];
         if (c < 0) {
             if (s < kRows && rowsEqual(r, s)) {
                 c = 0;
             } else {
                 std::array<bool, kColumns> rowSend{}, reprintable{};
                 for (int i = 0; i < kColumns; ++i) {
-                    rowSend[i] = s == kRows || target[r * kColumns + i] != shown_[s * kColumns + i];
+                    rowSend[i] =
+                        s == kRows || Differ(target[r * kColumns + i], shown_[s * kColumns + i]);
                     reprintable[i] = !rowSend[i];
                 }
                 Count bytes;
@@ -552,7 +561,7 @@ bool Renderer::ScrollOnce(Flags& send, std::string& out) {
         std::copy_n(&shown_[(r + bestShift) * kColumns], kColumns, &shown_[first]);
         std::fill_n(&known_[first], kColumns, Known::Yes);
         for (int i = first; i < first + kColumns; ++i)
-            send[i] = shown_[i] != target[i];
+            send[i] = Differ(shown_[i], target[i]);
     };
     if (bestShift > 0)
         for (int r = bestTop; r <= bestBottom; ++r)
@@ -585,7 +594,7 @@ void Renderer::ShiftRow(int row, Flags& send, std::string& out) {
     // that differ from the shown cell n to the left (right shift) or right.
     std::array<int, kColumns + 1> same{}, moved{};
     for (int c = 0; c < kColumns; ++c)
-        same[c + 1] = same[c] + (t[c] != shown[c]);
+        same[c + 1] = same[c] + Differ(t[c], shown[c]);
     struct Plan {
         int cost = 0, n = 0, deleteAt = 0, insertAt = 0;
     } best{differing - kOverhead, 0, 0, 0};
@@ -594,7 +603,7 @@ void Renderer::ShiftRow(int row, Flags& send, std::string& out) {
         // those n to their left. The cost splits into a part of p and a part
         // of q, so the best p for each q is a running minimum.
         for (int c = 0; c < kColumns; ++c)
-            moved[c + 1] = moved[c] + (c < n || t[c] != shown[c - n]);
+            moved[c + 1] = moved[c] + (c < n || Differ(t[c], shown[c - n]));
         int bestP = 0;
         for (int q = n; q <= kColumns; ++q) {
             int p = q - n;
@@ -607,7 +616,7 @@ void Renderer::ShiftRow(int row, Flags& send, std::string& out) {
         }
         // Left: delete at p, then insert at q; cells p .. q-1 show those n to their right.
         for (int c = 0; c < kColumns; ++c)
-            moved[c + 1] = moved[c] + (c + n >= kColumns || t[c] != shown[c + n]);
+            moved[c + 1] = moved[c] + (c + n >= kColumns || Differ(t[c], shown[c + n]));
         bestP = 0;
         for (int q = 0; q + n <= kColumns; ++q) {
             auto partOfP = [&](int at) { return same[at] - moved[at]; };
@@ -665,7 +674,7 @@ void Renderer::ShiftRow(int row, Flags& send, std::string& out) {
     // Worth it only if the commands and what is left to send cost less.
     std::array<bool, kColumns> sendAfter{}, reprintAfter{}, reprintNow{};
     for (int c = 0; c < kColumns; ++c) {
-        sendAfter[c] = lost[c] || after[c] != t[c];
+        sendAfter[c] = lost[c] || Differ(after[c], t[c]);
         reprintAfter[c] = !sendAfter[c];
         reprintNow[c] = !send[row * kColumns + c];
     }

@@ -82,6 +82,9 @@ private:
     int pointer_ = -1;
     bool targetKnown_ = false;
     Looks target_{};
+    // The bytes of each target row sent whole from an unknown cursor and
+    // pen (what a row blanked by a scroll costs); -1 until priced.
+    std::array<int, kRows> blankCost_{};
     Looks shown_{};
     std::array<Known, kColumns * kRows> known_{};
     State state_;

@@ -76,13 +76,6 @@ CellLook LookOf(uint8_t character, uint8_t attribute, const Look& look, bool poi
     return l;
 }
 
-bool Shows(const Pen& terminal, const Pen& wanted) {
-    if (wanted.foreground != Pen::kAny)
-        return terminal == wanted;
-    return terminal.background == wanted.background && terminal.blink == wanted.blink &&
-           !terminal.underline && !terminal.reverse;
-}
-
 namespace {
 
 // 8-colour terminals show the bright foregrounds as bold.

@@ -42,7 +42,12 @@ CellLook LookOf(uint8_t character, uint8_t attribute, const Look& look, bool poi
 
 // Whether the terminal's pen shows a cell of the wanted look (a pen with any
 // foreground takes a blank of the same background).
-bool Shows(const Pen& terminal, const Pen& wanted);
+inline bool Shows(const Pen& terminal, const Pen& wanted) {
+    if (wanted.foreground != Pen::kAny)
+        return terminal == wanted;
+    return terminal.background == wanted.background && terminal.blink == wanted.blink &&
+           !terminal.underline && !terminal.reverse;
+}
 
 // The ANSI colour number (red 1, green 2, blue 4) of a PC colour, whose
 // bits are blue 1, green 2, red 4.
