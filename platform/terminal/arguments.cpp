@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string_view>
+
+#include "platform/terminal/files.h"
 
 namespace platform::terminal {
 
@@ -22,7 +25,17 @@ std::string CommandTail(const std::vector<std::string>& arguments,
 
 bool NamesRegularFile(const std::string& path) {
     struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (stat(path.c_str(), &st) == 0)
+        return S_ISREG(st.st_mode);
+    // Spelt in another case: the program finds each part of a name
+    // case-insensitively, so such a path names the file all the same.
+    std::string dosName = path;
+    for (char& c : dosName)
+        if (c == '/')
+            c = '\\';
+    uint16_t error = 0;
+    std::optional<std::string> resolved = ResolveName(dosName, false, error);
+    return resolved && stat(resolved->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::vector<std::string> DosEnvironment(char** environment, size_t budget) {

@@ -3,6 +3,8 @@
 // and the clock.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +40,35 @@ TEST(CommandTail, ArgumentsJoinedWithHostPathsOfFilesAsDosNames) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(CommandTail(row.arguments, exists), row.tail);
     }
+}
+
+TEST(NamesRegularFile, HostPathsAreFoundCaseInsensitivelyAsTheProgramFindsNames) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "z7names-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    fs::path root = pattern;
+    fs::create_directories(root / "Menus");
+    std::ofstream(root / "Menus" / "Work.cfg") << "x";
+    fs::path previous = fs::current_path();
+    fs::current_path(root);
+    struct Row {
+        const char* name;
+        std::string path;
+        bool names;
+    };
+    const Row rows[] = {
+        {"spelt exactly", "Menus/Work.cfg", true},
+        {"in another case", "menus/work.cfg", true},
+        {"absolute, in another case", (root / "MENUS" / "WORK.CFG").string(), true},
+        {"a directory", "menus", false},
+        {"nothing there", "menus/wokr.cfg", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(NamesRegularFile(row.path), row.names);
+    }
+    fs::current_path(previous);
+    fs::remove_all(root);
 }
 
 TEST(InterpreterArguments, SlashCBecomesDashCWithTheCommandLineAsOneArgument) {
