@@ -412,6 +412,10 @@ bool TerminalPc::Deliver(const std::vector<InputEvent>& events, bool pollingMous
                 delivered = true;
                 continue;
             }
+            // While the terminal is too small for the page the user cannot
+            // see what a key would do, so it does nothing.
+            if (tooSmall_)
+                continue;
             machine_.PushKey(e.key.character, e.key.scanCode);
             delivered = true;
             continue;

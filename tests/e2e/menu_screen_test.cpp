@@ -293,6 +293,9 @@ TEST_F(E2eTest, SmallTerminalShowsAMessageAndThePageComesBack) {
     ASSERT_TRUE(t.WaitForText("at least 80 x 25")) << Screen();
     EXPECT_FALSE(t.Contains("Z7 Menu System")) << Screen();
     EXPECT_EQ(t.MouseMode(), VTERM_PROP_MOUSE_NONE);
+    // Keys typed while the page cannot be seen do nothing.
+    t.Type("\x1b[B\x1b[B\r");
+    t.Settle();
 
     t.Resize(25, 80);
     ASSERT_TRUE(t.WaitForText("Z7 Menu System")) << Screen();
