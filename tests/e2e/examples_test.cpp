@@ -229,9 +229,10 @@ TEST_F(ExamplesTest, EditmeAddsAnEntryToItselfAndTheNextMenuShowsIt) {
 }
 
 TEST_F(ExamplesTest, EditmeOpensItselfInTheEditorAndTheNextMenuShowsTheChange) {
-    // A non-interactive "editor": the entry's command is ${EDITOR:-nano} EDITME.CFG.
+    // A non-interactive "editor": the entry's command is ${VISUAL:-${EDITOR:-vi}} EDITME.CFG.
     LaunchOptions options;
     options.environment = {{"EDITOR", "sed -i s/changes/CHANGED/"}};
+    options.unset = {"VISUAL"};
     PtyTerminal& t = StartOn("EDITME.CFG", options);
     ASSERT_TRUE(t.Contains("This menu changes itself")) << Screen();
     t.Type(Repeat(kDown, 2));
