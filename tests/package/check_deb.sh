@@ -42,8 +42,9 @@ done
 [[ -n $(dpkg-deb -f "$deb" Maintainer) ]] || fail "no Maintainer"
 [[ -n $(dpkg-deb -f "$deb" Description) ]] || fail "no Description"
 
-# File list: exactly the program, its manual page and the example menus.
-want=(./usr/bin/z7menu ./usr/share/man/man1/z7menu.1)
+# File list: exactly the program, its manual page, the distribution terms
+# and the example menus.
+want=(./usr/bin/z7menu ./usr/share/man/man1/z7menu.1 ./usr/share/doc/z7menu/copyright)
 for menu in "$source"/examples/*.CFG; do
     want+=("./usr/share/doc/z7menu/examples/$(basename "$menu")")
 done

@@ -11,7 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 DESTDIR=$work/stage cmake --install "$build" --prefix /opt/z7 >"$work/install.log"
-want=(opt/z7/share/man/man1/z7menu.1)
+want=(opt/z7/share/man/man1/z7menu.1 opt/z7/share/doc/z7menu/copyright)
 if ((have_program)); then
     want+=(opt/z7/bin/z7menu)
 fi
