@@ -221,6 +221,19 @@ bool Differ(const CellLook& a, const CellLook& b) {
     return std::memcmp(&a, &b, sizeof(CellLook)) != 0;
 }
 
+// A look as a number, equal for equal looks.
+uint64_t Key(const CellLook& look) {
+    static_assert(sizeof(CellLook) == 7);
+    // Loaded in parts of 4, 2 and 1 bytes: copying 7 bytes into a number
+    // would store them one at a time and stall the load that follows.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&look);
+    uint32_t low;
+    uint16_t middle;
+    std::memcpy(&low, bytes, 4);
+    std::memcpy(&middle, bytes + 4, 2);
+    return low | static_cast<uint64_t>(middle) << 32 | static_cast<uint64_t>(bytes[6]) << 48;
+}
+
 // One row to bring up to date: the looks it must show, which cells to send
 // and which the terminal already shows right (so that printing them again
 // may stand in for a cursor move).
@@ -430,20 +443,22 @@ bool Renderer::ScrollOnce(Flags& send, std::string& out) {
     }
     if (!anyDirty)
         return false;
-    // Rows are matched by hash first, then by their bytes.
-    std::array<size_t, kRows> targetHash{}, shownHash{};
-    auto hash = [](const CellLook* row) {
-        return std::hash<std::string_view>{}(
-            {reinterpret_cast<const char*>(row), kColumns * sizeof(CellLook)});
+    // Rows are matched by a sum of their cells first, then by their bytes.
+    std::array<uint64_t, kRows> targetSum{}, shownSum{};
+    auto sum = [](const CellLook* row) {
+        uint64_t total = 0;
+        for (int c = 0; c < kColumns; ++c)
+            total += Key(row[c]);
+        return total;
     };
     for (int r = 0; r < kRows; ++r) {
         if (!known[r])
             continue;
-        targetHash[r] = hash(&target[r * kColumns]);
-        shownHash[r] = hash(&shown_[r * kColumns]);
+        targetSum[r] = sum(&target[r * kColumns]);
+        shownSum[r] = sum(&shown_[r * kColumns]);
     }
     auto rowsEqual = [&](int r, int s) {
-        return targetHash[r] == shownHash[s] &&
+        return targetSum[r] == shownSum[s] &&
                RowsEqual(&target[r * kColumns], &shown_[s * kColumns]);
     };
     std::array<int, 2 * kRows> shifts;
@@ -592,32 +607,50 @@ void Renderer::ShiftRow(int row, Flags& send, std::string& out) {
 
     // same[c]: cells before c that differ in place; moved[c]: cells before c
     // that differ from the shown cell n to the left (right shift) or right.
+    std::array<uint64_t, kColumns> tk, sk;
+    for (int c = 0; c < kColumns; ++c) {
+        tk[c] = Key(t[c]);
+        sk[c] = Key(shown[c]);
+    }
     std::array<int, kColumns + 1> same{}, moved{};
     for (int c = 0; c < kColumns; ++c)
-        same[c + 1] = same[c] + Differ(t[c], shown[c]);
+        same[c + 1] = same[c] + (tk[c] != sk[c]);
     struct Plan {
         int cost = 0, n = 0, deleteAt = 0, insertAt = 0;
     } best{differing - kOverhead, 0, 0, 0};
     for (int n = 1; n <= 4; ++n) {
+        // A plan saves at most one cell for each cell that differs in place
+        // but not from the one n away, so n is tried only if those could
+        // beat the best plan yet.
+        auto worthTrying = [&](int from, int to, int offset) {
+            int gains = 0;
+            for (int c = from; c < to; ++c)
+                gains += tk[c] != sk[c] && tk[c] == sk[c + offset];
+            return gains > same[kColumns] - best.cost;
+        };
         // Right: delete at q - n, then insert at p; cells p+n .. q-1 show
         // those n to their left. The cost splits into a part of p and a part
         // of q, so the best p for each q is a running minimum.
-        for (int c = 0; c < kColumns; ++c)
-            moved[c + 1] = moved[c] + (c < n || Differ(t[c], shown[c - n]));
-        int bestP = 0;
-        for (int q = n; q <= kColumns; ++q) {
-            int p = q - n;
-            auto partOfP = [&](int at) { return same[at] + n - moved[at + n]; };
-            if (partOfP(p) < partOfP(bestP))
-                bestP = p;
-            int cost = partOfP(bestP) + moved[q] + (same[kColumns] - same[q]);
-            if (cost < best.cost)
-                best = {cost, n, q - n, bestP};
+        if (worthTrying(n, kColumns, -n)) {
+            for (int c = 0; c < kColumns; ++c)
+                moved[c + 1] = moved[c] + (c < n || tk[c] != sk[c - n]);
+            int bestP = 0;
+            for (int q = n; q <= kColumns; ++q) {
+                int p = q - n;
+                auto partOfP = [&](int at) { return same[at] + n - moved[at + n]; };
+                if (partOfP(p) < partOfP(bestP))
+                    bestP = p;
+                int cost = partOfP(bestP) + moved[q] + (same[kColumns] - same[q]);
+                if (cost < best.cost)
+                    best = {cost, n, q - n, bestP};
+            }
         }
         // Left: delete at p, then insert at q; cells p .. q-1 show those n to their right.
+        if (!worthTrying(0, kColumns - n, n))
+            continue;
         for (int c = 0; c < kColumns; ++c)
-            moved[c + 1] = moved[c] + (c + n >= kColumns || Differ(t[c], shown[c + n]));
-        bestP = 0;
+            moved[c + 1] = moved[c] + (c + n >= kColumns || tk[c] != sk[c + n]);
+        int bestP = 0;
         for (int q = 0; q + n <= kColumns; ++q) {
             auto partOfP = [&](int at) { return same[at] - moved[at]; };
             if (partOfP(q) < partOfP(bestP))
