@@ -592,18 +592,18 @@ bool Renderer::ScrollOnce(Flags& send, std::string& out) {
 // at another, so that both ends of the line, and whatever the terminal shows
 // beyond column 80, stay where they are. The inserted cells are blanks of
 // unknown colour and are sent.
-void Renderer::ShiftRow(int row, Flags& send, std::string& out) {
+bool Renderer::ShiftRow(int row, Flags& send, std::string& out) {
     const CellLook* t = &target_[row * kColumns];
     const CellLook* shown = &shown_[row * kColumns];
     int differing = 0;
     for (int c = 0; c < kColumns; ++c) {
         if (known_[row * kColumns + c] != Known::Yes)
-            return;
+            return false;
         differing += send[row * kColumns + c];
     }
     constexpr int kOverhead = 14; // about two moves and the two commands
     if (differing <= kOverhead)
-        return;
+        return false;
 
     // same[c]: cells before c that differ in place; moved[c]: cells before c
     // that differ from the shown cell n to the left (right shift) or right.
@@ -661,7 +661,7 @@ void Renderer::ShiftRow(int row, Flags& send, std::string& out) {
         }
     }
     if (best.n == 0)
-        return;
+        return false;
 
     // What the row shows after the two commands.
     int n = best.n > 0 ? best.n : -best.n;
@@ -700,7 +700,7 @@ void Renderer::ShiftRow(int row, Flags& send, std::string& out) {
         command(best.deleteAt, 'P');
         command(best.insertAt, '@');
     };
-    Count shifted, plain;
+    Count shifted;
     State state = state_;
     commands(shifted, state);
 
@@ -712,12 +712,18 @@ void Renderer::ShiftRow(int row, Flags& send, std::string& out) {
         reprintNow[c] = !send[row * kColumns + c];
     }
     DrawRow(shifted, state, {row, t, sendAfter.data(), reprintAfter.data()}, look_);
-    State now = state_;
-    DrawRow(plain, now, {row, t, &send[row * kColumns], reprintNow.data()}, look_);
-    if (shifted.size >= plain.size)
-        return;
-
+    // The row as it would be drawn without the slide goes out at once, and
+    // is taken back when the slide costs less.
+    size_t mark = out.size();
     Text text{out};
+    State now = state_;
+    DrawRow(text, now, {row, t, &send[row * kColumns], reprintNow.data()}, look_);
+    if (shifted.size >= static_cast<int>(out.size() - mark)) {
+        state_ = now;
+        return true;
+    }
+    out.resize(mark);
+
     State sent = state_;
     commands(text, sent);
     state_.at = Position{row + 1, best.insertAt + 1};
@@ -727,6 +733,7 @@ void Renderer::ShiftRow(int row, Flags& send, std::string& out) {
         known_[i] = lost[c] ? Known::Lost : Known::Yes;
         send[i] = sendAfter[c];
     }
+    return false;
 }
 
 std::string Renderer::Frame(const Page& page, const std::array<bool, kCells>& touched,
@@ -760,12 +767,14 @@ std::string Renderer::Frame(const Page& page, const std::array<bool, kCells>& to
                 dirty[r] = AnySent(&send[first]);
             if (!dirty[r])
                 continue;
-            ShiftRow(r, send, out);
-            std::array<bool, kColumns> reprintable;
-            for (int c = 0; c < kColumns; ++c)
-                reprintable[c] = known_[first + c] == Known::Yes && !send[first + c];
-            Text text{out};
-            DrawRow(text, state_, {r, &target_[first], &send[first], reprintable.data()}, look_);
+            if (!ShiftRow(r, send, out)) {
+                std::array<bool, kColumns> reprintable;
+                for (int c = 0; c < kColumns; ++c)
+                    reprintable[c] = known_[first + c] == Known::Yes && !send[first + c];
+                Text text{out};
+                DrawRow(text, state_, {r, &target_[first], &send[first], reprintable.data()},
+                        look_);
+            }
             for (int i = first; i < first + kColumns; ++i) {
                 if (send[i]) {
                     shown_[i] = target_[i];

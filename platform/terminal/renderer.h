@@ -64,7 +64,8 @@ private:
 
     void Target(const Page& page, int pointer);
     bool ScrollOnce(Flags& send, std::string& out);
-    void ShiftRow(int row, Flags& send, std::string& out);
+    // Whether it drew the row (unslid) too.
+    bool ShiftRow(int row, Flags& send, std::string& out);
     bool MarkRow(int row, const std::array<bool, kColumns * kRows>& touched, int pointer,
                  Flags& send) const;
     bool RowKnown(int row) const;
