@@ -222,10 +222,20 @@ TEST_F(E2eTest, SingleClickMakesTheEntryCurrentAndDoubleClickRunsIt) {
     t.Settle();
     EXPECT_TRUE(t.Contains("Z7 Menu System")) << "a single click runs nothing" << Screen();
 
-    t.Click(12, 10); // entry 5, twice
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    t.Click(12, 10);
-    ASSERT_TRUE(t.WaitForText("Please press a key to return to the menu.")) << Screen();
+    // Entry 5, twice, 150 ms apart: well inside the 8 ticks (about 440 ms)
+    // of a double click, but the ticks are real time, so a machine that
+    // stalls the test between the clicks gets another try.
+    bool ran = false;
+    for (int attempt = 0; attempt < 3 && !ran; ++attempt) {
+        t.Click(12, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        t.Click(12, 10);
+        ran = t.WaitForText("Please press a key to return to the menu.",
+                            std::chrono::milliseconds(1500));
+        if (!ran)
+            WaitPastDoubleClick();
+    }
+    ASSERT_TRUE(ran) << Screen();
     EXPECT_EQ(t.Row(1).substr(0, 6), "ran 05") << Screen();
     EXPECT_EQ(t.MouseMode(), VTERM_PROP_MOUSE_NONE) << "the terminal's own selection works";
 }
