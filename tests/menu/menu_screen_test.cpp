@@ -12,22 +12,6 @@ using platform::emulated::MouseDriver;
 namespace adapters = platform::sim::adapters;
 using namespace z7test;
 
-std::vector<std::string> Entries(int n) {
-    std::vector<std::string> lines;
-    for (int k = 1; k <= n; ++k) {
-        lines.push_back("Entry " + std::to_string(k));
-        lines.push_back("run" + std::to_string(k) + ".bat");
-    }
-    return lines;
-}
-
-std::vector<std::string> Descriptions(int first, int last) {
-    std::vector<std::string> d;
-    for (int k = first; k <= last; ++k)
-        d.push_back("Entry " + std::to_string(k));
-    return d;
-}
-
 std::vector<std::string> ExampleDescriptions() {
     return {"LOTUS 1-2-3  v2.3", "FoxPro v2.0", " ", "Format A: Drive", "Scan A: Drive"};
 }

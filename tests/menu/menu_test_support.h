@@ -42,6 +42,24 @@ inline std::string MenuFile(const std::vector<std::string>& lines) {
     return bytes;
 }
 
+// The lines of a menu of n entries "Entry k" with the commands "runk.bat".
+inline std::vector<std::string> Entries(int n) {
+    std::vector<std::string> lines;
+    for (int k = 1; k <= n; ++k) {
+        lines.push_back("Entry " + std::to_string(k));
+        lines.push_back("run" + std::to_string(k) + ".bat");
+    }
+    return lines;
+}
+
+// The descriptions of entries first to last of such a menu.
+inline std::vector<std::string> Descriptions(int first, int last) {
+    std::vector<std::string> d;
+    for (int k = first; k <= last; ++k)
+        d.push_back("Entry " + std::to_string(k));
+    return d;
+}
+
 // The example menu of the help pages: five entries, the third a separator.
 inline const std::vector<std::string>& ExampleMenu() {
     static const std::vector<std::string> lines = {

@@ -13,22 +13,6 @@ using platform::sim::SimConfig;
 namespace adapters = platform::sim::adapters;
 using namespace z7test;
 
-std::vector<std::string> Entries(int n) {
-    std::vector<std::string> lines;
-    for (int k = 1; k <= n; ++k) {
-        lines.push_back("Entry " + std::to_string(k));
-        lines.push_back("run" + std::to_string(k) + ".bat");
-    }
-    return lines;
-}
-
-std::vector<std::string> Descriptions(int first, int last) {
-    std::vector<std::string> d;
-    for (int k = first; k <= last; ++k)
-        d.push_back("Entry " + std::to_string(k));
-    return d;
-}
-
 // A double click on the text cell: a release seen first, then two presses
 // two ticks apart.
 void DoubleClick(platform::sim::SimPc& pc, int row, int column) {
