@@ -1,13 +1,13 @@
 #include "platform/sim/sim_pc.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/emulated/cp437.h"
+#include "platform/emulated/dos_names.h"
 #include "platform/services.h"
 
 namespace platform::sim {
@@ -79,45 +79,6 @@ fs::path MakeTempDirectory() {
     return pattern;
 }
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// DOS wildcards, case-insensitively: '*' any run, '?' any one character.
-bool Matches(const char* pattern, const char* name) {
-    if (*pattern == 0)
-        return *name == 0;
-    if (*pattern == '*')
-        return Matches(pattern + 1, name) || (*name && Matches(pattern, name + 1));
-    if (*name == 0)
-        return false;
-    if (*pattern != '?' && std::toupper(static_cast<unsigned char>(*pattern)) !=
-                               std::toupper(static_cast<unsigned char>(*name)))
-        return false;
-    return Matches(pattern + 1, name + 1);
-}
-
-std::vector<std::string> Components(const std::string& dosName) {
-    std::string name = dosName;
-    if (name.size() >= 2 && name[1] == ':')
-        name = name.substr(2);
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : name) {
-        if (c == '\\' || c == '/') {
-            if (!part.empty())
-                parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    parts.push_back(part);
-    return parts;
-}
-
 // The entry of `directory` that a DOS name component names, exact or not.
 std::optional<fs::path> Entry(const fs::path& directory, const std::string& component) {
     if (component == ".")
@@ -126,7 +87,7 @@ std::optional<fs::path> Entry(const fs::path& directory, const std::string& comp
     if (fs::exists(directory / component, ec))
         return directory / component;
     for (const auto& entry : fs::directory_iterator(directory, ec))
-        if (Upper(entry.path().filename().string()) == Upper(component))
+        if (emulated::SameIgnoringCase(entry.path().filename().string(), component))
             return entry.path();
     return std::nullopt;
 }
@@ -246,18 +207,20 @@ std::optional<DosResult> SimPc::Inject(std::optional<Fault>& fault) {
 }
 
 fs::path SimPc::Resolve(const std::string& dosName, bool& pathMissing) const {
-    std::vector<std::string> parts = Components(dosName);
+    // The disk is the whole drive: a rooted name and a relative one both
+    // start at its top.
+    emulated::DosPath path = emulated::SplitDosName(dosName);
     fs::path at = disk_;
     pathMissing = false;
-    for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        std::optional<fs::path> next = Entry(at, parts[i]);
+    for (const std::string& directory : path.directories) {
+        std::optional<fs::path> next = Entry(at, directory);
         if (!next || !fs::is_directory(*next)) {
             pathMissing = true;
             return {};
         }
         at = *next;
     }
-    return at / parts.back();
+    return at / path.last;
 }
 
 DosResult SimPc::FindFirst(const char* name, uint16_t attributes) {
@@ -273,7 +236,8 @@ DosResult SimPc::FindFirst(const char* name, uint16_t attributes) {
     std::error_code ec;
     constexpr uint8_t kHiddenOrSystem = 0x06;
     for (const auto& entry : fs::directory_iterator(path.parent_path(), ec)) {
-        if (!entry.is_regular_file() || !Matches(pattern.c_str(), entry.path().filename().c_str()))
+        if (!entry.is_regular_file() ||
+            !emulated::WildcardMatch(pattern, entry.path().filename().string()))
             continue;
         auto found = attributes_.find(entry.path().lexically_normal());
         uint8_t own = found == attributes_.end() ? 0 : found->second;
@@ -291,7 +255,7 @@ DosResult SimPc::Open(const char* name, uint8_t /*mode*/) {
     if (pathMissing)
         return DosResult::Failed(dos::kPathNotFound);
     std::string component = path.filename().string();
-    if (component.find_first_of("*?") != std::string::npos)
+    if (emulated::HasWildcard(component))
         return DosResult::Failed(dos::kFileNotFound);
     std::optional<fs::path> entry = Entry(path.parent_path(), component);
     if (!entry)

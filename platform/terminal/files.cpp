@@ -14,6 +14,11 @@
 
 namespace platform::terminal {
 
+using emulated::DosPath;
+using emulated::HasWildcard;
+using emulated::SameIgnoringCase;
+using emulated::SplitDosName;
+
 namespace {
 
 constexpr uint8_t kDeviceFault = 0x0A;
@@ -23,23 +28,6 @@ constexpr uint16_t kHandleLimit = 20; // DOS's default FILES=20
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kCtrlZ = 26;
 constexpr uint8_t kLineFeed = 10;
-
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i]))
-            return false;
-    return true;
-}
-
-bool HasWildcard(std::string_view s) {
-    return s.find_first_of("*?") != std::string_view::npos;
-}
 
 std::string Join(const std::string& directory, const std::string& name) {
     if (directory.empty())
@@ -79,25 +67,11 @@ struct Resolved {
 };
 
 std::optional<Resolved> Resolve(std::string_view dosName, bool keepLast, uint16_t& error) {
-    std::string_view name = dosName;
-    if (name.size() >= 2 && name[1] == ':' &&
-        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
-        name.remove_prefix(2);
+    DosPath path = SplitDosName(dosName);
     Resolved r;
-    if (!name.empty() && (name[0] == '\\' || name[0] == '/'))
+    if (path.rooted)
         r.directory = "/";
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : name) {
-        if (c == '\\' || c == '/') {
-            if (!part.empty())
-                parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    for (const std::string& directory : parts) {
+    for (const std::string& directory : path.directories) {
         std::optional<std::string> entry = FindEntry(r.directory, directory);
         struct stat st {};
         if (!entry || stat(Join(r.directory, *entry).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -106,9 +80,9 @@ std::optional<Resolved> Resolve(std::string_view dosName, bool keepLast, uint16_
         }
         r.directory = Join(r.directory, *entry);
     }
-    r.last = part;
-    if (!keepLast && !part.empty() && !HasWildcard(part))
-        if (std::optional<std::string> entry = FindEntry(r.directory, part))
+    r.last = path.last;
+    if (!keepLast && !r.last.empty() && !HasWildcard(r.last))
+        if (std::optional<std::string> entry = FindEntry(r.directory, r.last))
             r.last = *entry;
     return r;
 }
@@ -194,30 +168,6 @@ DosResult FromErrno(int error, FileOperation operation) {
     default:
         return Critical(kGeneralFailure);
     }
-}
-
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-    if (pattern == "*.*")
-        return true;
-    // Iterative glob with one backtrack point for the latest '*'.
-    size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            resume = n;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            n = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
 }
 
 std::optional<std::string> ResolveName(std::string_view dosName, bool keepLast, uint16_t& error) {

@@ -38,6 +38,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/emulated/dos_names.h"
 #include "platform/emulated/machine.h"
 
 namespace platform::terminal {
@@ -50,7 +51,7 @@ enum class FileOperation { Search, Open, Read, Close };
 DosResult FromErrno(int error, FileOperation operation);
 
 // DOS wildcard match, case-insensitive for ASCII letters.
-bool WildcardMatch(std::string_view pattern, std::string_view name);
+using emulated::WildcardMatch;
 
 // The host path a DOS name stands for: the directories resolved as above,
 // the last part resolved too unless `keepLast` (a find-first pattern). A
