@@ -31,6 +31,8 @@
 #include <vector>
 #include <vterm.h>
 
+#include "platform/emulated/cp437.h"
+
 namespace {
 
 constexpr int kRows = 25;
@@ -226,7 +228,7 @@ public:
                 uint32_t c = cell.chars[0];
                 if (c == 0)
                     c = ' ';
-                AppendUtf8(text, c);
+                text += platform::emulated::Utf8(c);
             }
             text += '\n';
         }
@@ -258,24 +260,6 @@ private:
     static void OnOutput(const char* bytes, size_t length, void* user) {
         auto* self = static_cast<Session*>(user);
         self->reply_.append(bytes, length);
-    }
-
-    static void AppendUtf8(std::string& text, uint32_t c) {
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else if (c < 0x800) {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            text += static_cast<char>(0xE0 | (c >> 12));
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            text += static_cast<char>(0xF0 | (c >> 18));
-            text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
     }
 
     void FlushReplies() {

@@ -10,7 +10,7 @@ namespace platform::emulated {
 
 extern const std::array<char32_t, 256> kCp437;
 
-// The UTF-8 bytes of one glyph.
+// The UTF-8 bytes of one Unicode character.
 std::string Utf8(char32_t code);
 
 } // namespace platform::emulated
