@@ -19,9 +19,12 @@ while IFS= read -r -d '' source; do
     objects+=("$object")
 done < <(find "$root/toolkit" "$root/menu" -name '*.cpp' -print0 | sort -z)
 g++ "${flags[@]}" -c "$root/tests/freestanding/runtime_stubs.cpp" -o "$out/runtime_stubs.o"
+# The memory helpers must not be turned back into calls to themselves.
+g++ "${flags[@]}" -fno-tree-loop-distribute-patterns -c "$root/platform/dos/runtime.cpp" \
+    -o "$out/runtime.o"
 # 16-bit code addresses its data with 16-bit offsets: link code and data
 # together low in one 64 KiB segment, as a real-mode program has them.
 g++ -m16 -nostdlib -static -Wl,--no-undefined -Wl,-e,_start -Wl,-N -Wl,-Ttext=0x100 \
     -Wl,--no-warn-rwx-segments -o "$out/shared.elf" \
-    "${objects[@]}" "$out/runtime_stubs.o"
+    "${objects[@]}" "$out/runtime_stubs.o" "$out/runtime.o"
 echo "freestanding subset: ${#objects[@]} sources linked without the standard library"
