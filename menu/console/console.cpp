@@ -2,6 +2,7 @@
 
 #include "platform/pc.h"
 #include "platform/services.h"
+#include "toolkit/screen/region.h"
 
 namespace menu {
 
@@ -17,11 +18,10 @@ struct ConsoleState {
 };
 ConsoleState Console;
 
-// The rule of the toolkit's MakeAttribute: blink for foregrounds 16 to 31,
-// backgrounds 8 to 15 as 0 to 7.
+// Text takes the attribute of the toolkit's rule: blink for foregrounds 16
+// to 31, backgrounds 8 to 15 as 0 to 7.
 uint8_t Attribute() {
-    return static_cast<uint8_t>((Console.foreground & 0x0F) + (Console.foreground & 0x10) * 8 +
-                                (Console.background & 7) * 16);
+    return static_cast<uint8_t>(toolkit::MakeAttribute(Console.foreground, Console.background));
 }
 
 void VideoCall(platform::Registers& r) {
@@ -43,11 +43,11 @@ void SyncBiosCursor() {
                     Console.column > kConsoleColumns ? kConsoleColumns : Console.column);
 }
 
-// Scrolls rows 1 to 24 up by one, the new bottom row blank in the current
-// attribute.
-void ScrollTextArea() {
+// Scrolls rows 1 to 24 up by `rows`, the new rows blank in the current
+// attribute; 0 blanks them all.
+void ScrollTextArea(uint8_t rows) {
     platform::Registers r;
-    r.ax = platform::Word(platform::video::kScrollUp, 1);
+    r.ax = platform::Word(platform::video::kScrollUp, rows);
     r.bx = platform::Word(Attribute(), 0);
     r.cx = platform::Word(0, 0);
     r.dx = platform::Word(kConsoleLastRow - 1, kConsoleColumns - 1);
@@ -57,7 +57,7 @@ void ScrollTextArea() {
 void LineEnd() {
     Console.column = 1;
     if (Console.row >= kConsoleLastRow) {
-        ScrollTextArea();
+        ScrollTextArea(1);
         Console.row = kConsoleLastRow;
     } else {
         ++Console.row;
@@ -96,12 +96,7 @@ void TakeCursorFromBios() {
 }
 
 void ClearScreen() {
-    platform::Registers r;
-    r.ax = platform::Word(platform::video::kScrollUp, 0);
-    r.bx = platform::Word(Attribute(), 0);
-    r.cx = platform::Word(0, 0);
-    r.dx = platform::Word(kConsoleLastRow - 1, kConsoleColumns - 1);
-    VideoCall(r);
+    ScrollTextArea(0);
     Console.row = 1;
     Console.column = 1;
     SyncBiosCursor();
