@@ -1,13 +1,12 @@
 #include "platform/sim/sim_pc.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "platform/emulated/cp437.h"
 #include "platform/emulated/dos_names.h"
+#include "platform/emulated/page_picture.h"
 #include "platform/services.h"
 
 namespace platform::sim {
@@ -315,35 +314,15 @@ void SimPc::Terminate(uint8_t status) {
 }
 
 std::string SimPc::Row(int row, uint8_t page) {
-    std::string s;
-    for (int column = 1; column <= 80; ++column)
-        s += emulated::Utf8(emulated::kCp437[CharAt(row, column, page)]);
-    return s;
+    return emulated::PageRow(machine_.VideoPage(page), row);
 }
 
 std::string SimPc::ScreenText(uint8_t page) {
-    std::string s;
-    char number[8];
-    for (int row = 1; row <= 25; ++row) {
-        std::snprintf(number, sizeof number, "%02d|", row);
-        s += number + Row(row, page) + "|\n";
-    }
-    return s;
+    return emulated::PageText(machine_.VideoPage(page));
 }
 
 std::string SimPc::AttributeText(uint8_t page) {
-    std::string s;
-    char hex[8];
-    for (int row = 1; row <= 25; ++row) {
-        std::snprintf(hex, sizeof hex, "%02d|", row);
-        s += hex;
-        for (int column = 1; column <= 80; ++column) {
-            std::snprintf(hex, sizeof hex, "%02X", AttrAt(row, column, page));
-            s += hex;
-        }
-        s += "|\n";
-    }
-    return s;
+    return emulated::PageAttributes(machine_.VideoPage(page));
 }
 
 uint8_t SimPc::CharAt(int row, int column, uint8_t page) {

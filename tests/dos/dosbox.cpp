@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/emulated/cp437.h"
+#include "platform/emulated/page_picture.h"
 
 extern char** environ;
 
@@ -151,31 +151,11 @@ bool RunDosBoxProcess(const fs::path& folder, int timeLimitSeconds) {
 } // namespace
 
 std::string Screen::Text() const {
-    std::string s;
-    char number[8];
-    for (int row = 1; row <= 25; ++row) {
-        std::snprintf(number, sizeof number, "%02d|", row);
-        s += number;
-        for (int column = 1; column <= 80; ++column)
-            s += platform::emulated::Utf8(platform::emulated::kCp437[CharAt(row, column)]);
-        s += "|\n";
-    }
-    return s;
+    return platform::emulated::PageText(cells.data());
 }
 
 std::string Screen::Attributes() const {
-    std::string s;
-    char hex[8];
-    for (int row = 1; row <= 25; ++row) {
-        std::snprintf(hex, sizeof hex, "%02d|", row);
-        s += hex;
-        for (int column = 1; column <= 80; ++column) {
-            std::snprintf(hex, sizeof hex, "%02X", AttrAt(row, column));
-            s += hex;
-        }
-        s += "|\n";
-    }
-    return s;
+    return platform::emulated::PageAttributes(cells.data());
 }
 
 std::string Screen::Cursor() const {
