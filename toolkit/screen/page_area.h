@@ -23,10 +23,9 @@ struct PageArea {
     constexpr bool Holds(int32_t row, int32_t column) const {
         return row >= 1 && row <= rows && column >= 1 && column <= columns;
     }
-    // (row - 1) x stride + (column - 1) x 2 for a cell that the page holds.
-    constexpr uint16_t Offset(int32_t row, int32_t column) const {
-        return static_cast<uint16_t>(static_cast<uint32_t>(row - 1) * stride +
-                                     static_cast<uint32_t>(column - 1) * 2);
+    // The cell offset rule, for a cell that the page holds.
+    uint16_t Offset(int32_t row, int32_t column) const {
+        return CellOffset(static_cast<uint16_t>(row), static_cast<uint16_t>(column), stride);
     }
 };
 
