@@ -4,7 +4,6 @@
 # as the terminal shows them, and tools/screenshot/screen2svg.py draws them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh ncal # the calendar on the key-prompt picture
 cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target z7menu e2e_tests
 dumps=$(mktemp -d)

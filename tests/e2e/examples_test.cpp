@@ -112,10 +112,14 @@ protected:
         EXPECT_EQ(t.OutputSinceMark().find("Please press"), std::string_view::npos) << Screen();
     }
 
-    // Enter, the key prompt, a key, the menu again.
-    void RunEntry(PtyTerminal& t, const std::string& dumpAtPrompt = "") {
+    // Enter, the key prompt (showing `output` above it), a key, the menu again.
+    void RunEntry(PtyTerminal& t, const std::string& dumpAtPrompt = "",
+                  const std::string& output = "") {
         t.Type("\r");
         ASSERT_TRUE(t.WaitForText(kPrompt)) << Screen();
+        EXPECT_TRUE(t.Contains(output)) << Screen();
+        // Every command the examples use is on every Debian system.
+        EXPECT_FALSE(t.Contains("not found")) << Screen();
         if (!dumpAtPrompt.empty())
             t.DumpIfAsked(dumpAtPrompt);
         t.MarkOutput();
@@ -245,12 +249,13 @@ TEST_F(ExamplesTest, EditmeOpensItselfInTheEditorAndTheNextMenuShowsTheChange) {
 }
 
 // The README's pictures: the default menu in colour and in monochrome, and
-// the key prompt after its date and calendar entry.
+// the key prompt after its date and time entry.
 TEST_F(ExamplesTest, DefaultMenuInColourAndMonochromeAndTheKeyPrompt) {
     if (!fs::exists(ExamplesDirectory() / "Z7MENU.CFG"))
         GTEST_SKIP() << "no examples/Z7MENU.CFG";
     std::vector<std::string> lines = CrLfLines(ReadBytes(ExamplesDirectory() / "Z7MENU.CFG"));
-    auto dateEntry = std::find(lines.begin(), lines.end(), "Date, time and this month's calendar");
+    auto dateEntry =
+        std::find(lines.begin(), lines.end(), "Date and time, here and in other time zones");
     ASSERT_NE(dateEntry, lines.end());
     int dateLine = static_cast<int>(dateEntry - lines.begin()) / 2;
     for (bool colour : {true, false}) {
@@ -276,7 +281,7 @@ TEST_F(ExamplesTest, DefaultMenuInColourAndMonochromeAndTheKeyPrompt) {
             t.Type(Repeat(kDown, dateLine));
             ASSERT_TRUE(t.WaitFor([&] { return CurrentRow(t) == kFirstListRow + dateLine; }))
                 << Screen();
-            RunEntry(t, "key-prompt");
+            RunEntry(t, "key-prompt", "Asia/Tokyo");
             EXPECT_EQ(CurrentRow(t), kFirstListRow + dateLine) << Screen();
         }
         t.Type("\x1b");
