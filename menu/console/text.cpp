@@ -120,15 +120,6 @@ void KeepByte(uint8_t byte) {
     Store.space[Store.top++] = byte;
 }
 
-StoreMark MarkStringStore() {
-    return StoreMark{Store.top, Store.charged};
-}
-
-void ReleaseStringStore(const StoreMark& mark) {
-    Store.top = mark.top;
-    Store.charged = mark.charged;
-}
-
 void KeepRoomAfter(const Text& text, uint16_t length) {
     if (text.length < length)
         AllocateText(static_cast<uint16_t>(length - text.length));

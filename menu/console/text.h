@@ -45,15 +45,6 @@ uint8_t* AllocateText(uint16_t length);
 uint8_t* StringStoreTop();
 void KeepByte(uint8_t byte);
 
-struct StoreMark {
-    uint32_t top = 0;
-    uint32_t charged = 0;
-};
-// A mark to give back everything stored after it, for texts that live only
-// while a screen is drawn.
-StoreMark MarkStringStore();
-void ReleaseStringStore(const StoreMark& mark);
-
 // Keeps room right after `text`, the newest text in the store, so that
 // PadWithBlanks can later make it `length` characters long in place.
 void KeepRoomAfter(const Text& text, uint16_t length);

@@ -7,8 +7,8 @@ namespace platform::emulated {
 // The program finds no key: when no mouse change waits either (or the
 // program is not polling the mouse), it is idle and the host gets its turn.
 bool Machine::IdleKeyStatus() {
-    bool mouseWaits = !mouse_.pending.empty() && mouseStatusCalls_ > 0;
-    mouseStatusCalls_ = 0;
+    bool mouseWaits = !mouse_.pending.empty() && statusCallsSinceNoKey_ > 0;
+    statusCallsSinceNoKey_ = 0;
     if (mouseWaits)
         return false;
     host_.Idle();

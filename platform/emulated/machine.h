@@ -210,7 +210,8 @@ private:
     std::deque<uint16_t> keys_;
     MouseState mouse_;
     bool interruptsEnabled_ = true;
-    int mouseStatusCalls_ = 0;
+    // INT 33h AX=3 calls since the program last found no key waiting.
+    int statusCallsSinceNoKey_ = 0;
     uint32_t mouseStatusCallCount_ = 0;
     std::vector<bool> videoTouched_;
     void* transferArea_ = nullptr;

@@ -42,7 +42,7 @@ void Machine::MouseDriverCall(Registers& r) {
         --m.hideCounter;
         break;
     case mouse::kStatus: // AX=3: position and button status
-        ++mouseStatusCalls_;
+        ++statusCallsSinceNoKey_;
         ++mouseStatusCallCount_;
         if (!m.pending.empty()) {
             MouseEvent e = m.pending.front();

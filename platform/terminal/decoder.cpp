@@ -272,7 +272,8 @@ std::optional<uint8_t> Cp437Of(char32_t c) {
     return std::nullopt;
 }
 
-Step Utf8(const uint8_t* p, size_t i, size_t n) {
+// A UTF-8 character as the key of its code page 437 character.
+Step DecodeUtf8(const uint8_t* p, size_t i, size_t n) {
     uint8_t b = p[i];
     size_t length;
     char32_t c;
@@ -337,7 +338,7 @@ void Decoder::Feed(std::string_view bytes, std::vector<InputEvent>& out) {
         }
         Step step = b == kEscByte ? Escape(p, i, n, legacyButton_)
                     : b < 0x80    ? Done(i + 1, KeyEvent(keys::kAscii[b]))
-                                  : Utf8(p, i, n);
+                                  : DecodeUtf8(p, i, n);
         if (step.status == Step::Status::Incomplete)
             break;
         if (step.event)

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/terminal/escapes.h"
+
 namespace platform::terminal {
 
 namespace {
@@ -264,11 +266,11 @@ void Terminal::Restore() {
     if (shared.mouse)
         Append(bytes, used, kMouseOff);
     if (shared.region)
-        Append(bytes, used, "\x1b[r");
-    Append(bytes, used, "\x1b[0m");
+        Append(bytes, used, kResetScrollRegion);
+    Append(bytes, used, kResetPen);
     if (shared.page)
-        Append(bytes, used, "\x1b[25;1H\r\n");
-    Append(bytes, used, "\x1b[?25h");
+        Append(bytes, used, kBelowPage);
+    Append(bytes, used, kShowCursor);
     WriteAll(1, bytes, used);
     shared.mouse = 0;
     shared.region = 0;

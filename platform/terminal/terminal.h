@@ -109,9 +109,4 @@ private:
     struct termios saved_ {};
 };
 
-// The bytes that switch mouse reporting (any-motion tracking with SGR
-// coordinates) on and off.
-constexpr std::string_view kMouseOn = "\x1b[?1003h\x1b[?1006h";
-constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l";
-
 } // namespace platform::terminal

@@ -33,6 +33,9 @@ emulated::MachineConfig MachineFor(const Capabilities& capabilities, emulated::M
 
 class TerminalPc final : public emulated::Host {
 public:
+    static constexpr uint8_t kTextRows = 24; // the console's text area, rows 1 to 24
+    static constexpr uint8_t kBlankAttribute = 0x07;
+
     TerminalPc(Terminal& terminal, const Capabilities& capabilities,
                const emulated::MachineConfig& base);
     ~TerminalPc() override;

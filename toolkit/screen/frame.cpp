@@ -35,7 +35,6 @@ struct FrameGeometry {
     uint16_t interiorWidth = 0;
     uint16_t topLeftOffset = 0;
     uint16_t bottomLeftOffset = 0;
-    uint16_t stride = 0;
 };
 
 // Working values of the call under way; every call overwrites them.
@@ -92,7 +91,6 @@ void DrawFrame(int16_t& top, int16_t& left, int16_t& bottom, int16_t& right, int
     if (bottom <= top || right <= left)
         return;
     const uint16_t stride = framePage.stride;
-    frameGeometry.stride = stride;
     frameGeometry.interiorHeight = static_cast<uint16_t>(bottom - top - 1);
     frameGeometry.interiorWidth = static_cast<uint16_t>(right - left - 1);
     frameGeometry.topLeftOffset =

@@ -1,0 +1,118 @@
+#include "platform/terminal/row_drawing.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/emulated/cp437.h"
+#include "platform/terminal/byte_sinks.h"
+#include "platform/terminal/cursor_moves.h"
+
+namespace platform::terminal {
+
+namespace {
+
+struct Utf8Glyph {
+    std::array<char, 4> bytes;
+    uint8_t size;
+    std::string_view View() const { return {bytes.data(), size}; }
+};
+
+// The UTF-8 bytes of each code page 437 glyph.
+const std::array<Utf8Glyph, 256>& Glyphs() {
+    static const std::array<Utf8Glyph, 256> glyphs = [] {
+        std::array<Utf8Glyph, 256> g{};
+        for (int code = 0; code < 256; ++code) {
+            std::string bytes = emulated::Utf8(emulated::kCp437[code]);
+            g[code].size = static_cast<uint8_t>(bytes.size());
+            std::copy(bytes.begin(), bytes.end(), g[code].bytes.begin());
+        }
+        return g;
+    }();
+    return glyphs;
+}
+
+// Prints the cell at `column` where the cursor stands.
+template <class Sink>
+void Print(Sink& out, Renderer::State& state, const CellLook* target, int column, const Look& look,
+           const std::array<Utf8Glyph, 256>& glyphs) {
+    const CellLook& want = target[column];
+    if (!state.pen || !Shows(*state.pen, want.pen)) {
+        Pen pen = want.pen;
+        if (pen.foreground == Pen::kAny) {
+            // A blank: keep the terminal's foreground, or take on the next
+            // visible cell's pen now if that fits and costs no more.
+            Pen keep = state.pen ? *state.pen : Pen{};
+            keep.background = pen.background;
+            keep.blink = pen.blink;
+            keep.underline = keep.reverse = false;
+            pen = keep;
+            for (int c = column + 1; c < kColumns; ++c) {
+                const Pen& next = target[c].pen;
+                if (next.foreground == Pen::kAny)
+                    continue;
+                if (Shows(next, want.pen) &&
+                    SgrOf(state.pen, next, look).size <= SgrOf(state.pen, keep, look).size)
+                    pen = next;
+                break;
+            }
+        }
+        out.Put(SgrOf(state.pen, pen, look).View());
+        state.pen = pen;
+    }
+    out.Put(glyphs[want.glyph].View());
+    if (++state.at->column > kColumns)
+        state.at.reset(); // never rely on where the cursor stands after the last column
+}
+
+} // namespace
+
+template <class Sink>
+void DrawRow(Sink& out, Renderer::State& state, const RowWork& work, const Look& look) {
+    const std::array<Utf8Glyph, 256>& glyphs = Glyphs();
+    auto nextSent = [&](int from) {
+        while (from < kColumns && !work.send[from])
+            ++from;
+        return from;
+    };
+    for (int c = nextSent(0); c < kColumns;) {
+        Position at{work.row + 1, c + 1};
+        GoTo(out, state.at, at);
+        state.at = at;
+        for (;;) {
+            Print(out, state, work.target, c, look, glyphs);
+            int next = nextSent(c + 1);
+            if (next >= kColumns)
+                return;
+            bool reprint = state.at.has_value();
+            for (int g = c + 1; g < next && reprint; ++g)
+                reprint = work.reprintable[g];
+            if (reprint) {
+                ByteCount bytes;
+                Renderer::State trial = state;
+                for (int g = c + 1; g < next; ++g)
+                    Print(bytes, trial, work.target, g, look, glyphs);
+                if (bytes.size < Path(state.at, {work.row + 1, next + 1}).length) {
+                    if constexpr (std::is_same_v<Sink, ByteCount>) {
+                        out.size += bytes.size;
+                        state = trial;
+                    } else {
+                        for (int g = c + 1; g < next; ++g)
+                            Print(out, state, work.target, g, look, glyphs);
+                    }
+                    c = next;
+                    continue;
+                }
+            }
+            c = next;
+            break;
+        }
+    }
+}
+
+template void DrawRow(ByteCount&, Renderer::State&, const RowWork&, const Look&);
+template void DrawRow(ByteString&, Renderer::State&, const RowWork&, const Look&);
+
+} // namespace platform::terminal
