@@ -4,11 +4,14 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "platform/terminal/escapes.h"
 
@@ -110,6 +113,32 @@ void RestoreAtExit() {
     Terminal::Restore();
 }
 
+// A terminal type as it can be shown on the terminal: control characters
+// and bytes outside ASCII as escapes (\e, \a, \n, \xHH), and "\" as "\\", so
+// that the line reaches the terminal as text and stays one line.
+std::string Escaped(std::string_view name) {
+    constexpr std::pair<char, char> kNamed[] = {{'\\', '\\'}, {'\x1b', 'e'}, {'\a', 'a'},
+                                                {'\n', 'n'},  {'\r', 'r'},   {'\t', 't'}};
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    std::string shown;
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
+                                  [&](const auto& n) { return n.first == c; });
+        if (named != std::end(kNamed)) {
+            shown += '\\';
+            shown += named->second;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            shown += "\\x";
+            shown += kDigits[byte >> 4];
+            shown += kDigits[byte & 0x0F];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 Probe Judge(const char* term, const TerminfoAnswer& answer, const char* noColor,
@@ -122,13 +151,19 @@ Probe Judge(const char* term, const TerminfoAnswer& answer, const char* noColor,
     }
     std::string name = term;
     if (!answer.found) {
-        probe.error = "z7menu: the terminal type '" + name +
+        probe.error = "z7menu: the terminal type '" + Escaped(name) +
                       "' is not known to terminfo; set TERM to your terminal's type";
         return probe;
     }
     if (name == "dumb" || !answer.addressesCursor) {
-        probe.error = "z7menu: the terminal type '" + name +
+        probe.error = "z7menu: the terminal type '" + Escaped(name) +
                       "' cannot place the cursor; the menu needs a full-screen terminal";
+        return probe;
+    }
+    if (answer.nonAnsiCursor) {
+        probe.error = "z7menu: the terminal type '" + Escaped(name) +
+                      "' places the cursor with sequences of its own; the menu needs an "
+                      "ANSI terminal (such as xterm-256color)";
         return probe;
     }
     Capabilities c;

@@ -36,6 +36,9 @@ struct TerminfoAnswer {
     bool addressesCursor = false;
     int colours = -1;
     bool knowsMouse = false; // "kmous"
+    // "cup" places the cursor otherwise than the ANSI "ESC [ row ; column H"
+    // that the page is drawn with (a VT52, say).
+    bool nonAnsiCursor = false;
 };
 // What terminfo says about a terminal type.
 TerminfoAnswer AskTerminfo(const char* term);

@@ -750,6 +750,10 @@ TEST_F(RobustnessTest, TerminalsThatCannotShowThePageGetOneClearLine) {
         {"an unknown TERM", "z7-no-such-terminal", "not known"},
         {"TERM=dumb", "dumb", "cannot place the cursor"},
         {"TERM not set", "", "TERM is not set"},
+        // Cursor addressing of its own: the page is drawn with ANSI sequences.
+        {"TERM=vt52", "vt52", "places the cursor with sequences of its own"},
+        // The terminal type is shown with its control characters escaped.
+        {"TERM with control characters", "\x1b]0;PWNED\a\nx", "'\\e]0;PWNED\\a\\nx' is not known"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

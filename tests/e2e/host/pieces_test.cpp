@@ -117,6 +117,7 @@ TEST(JudgeTerminal, CapabilitiesAndRefusals) {
     TerminfoAnswer vt100{true, true, -1, false};
     TerminfoAnswer unknown{};
     TerminfoAnswer dumb{true, false, -1, false};
+    TerminfoAnswer vt52{true, true, -1, false, true};
     struct Row {
         const char* name;
         const char* term;
@@ -136,6 +137,7 @@ TEST(JudgeTerminal, CapabilitiesAndRefusals) {
         {"unset", nullptr, unknown, nullptr, nullptr, false, false, false, false},
         {"unknown", "nosuch", unknown, nullptr, nullptr, false, false, false, false},
         {"dumb", "dumb", dumb, nullptr, nullptr, false, false, false, false},
+        {"cursor addressing not ANSI", "vt52", vt52, nullptr, nullptr, false, false, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -149,6 +151,35 @@ TEST(JudgeTerminal, CapabilitiesAndRefusals) {
         EXPECT_EQ(p.capabilities->mouse, row.mouse);
         EXPECT_EQ(p.capabilities->monochrome, row.monochrome);
         EXPECT_EQ(p.capabilities->trueColour, row.trueColour);
+    }
+}
+
+TEST(JudgeTerminal, TheTerminalTypeIsShownWithItsControlCharactersEscaped) {
+    Probe p = Judge("\x1b]0;PWNED\a\nx\\\x7f\xc3\xa9", TerminfoAnswer{}, nullptr, nullptr);
+    EXPECT_EQ(p.error, "z7menu: the terminal type '\\e]0;PWNED\\a\\nx\\\\\\x7F\\xC3\\xA9' is not "
+                       "known to terminfo; set TERM to your terminal's type");
+}
+
+// The terminfo database that the program reads: the page's cursor
+// addressing is ANSI's, padding aside.
+TEST(AskTerminfo, CursorAddressingOtherThanAnsiIsNoticed) {
+    struct Row {
+        const char* term;
+        bool nonAnsi;
+    };
+    const Row rows[] = {
+        {"xterm-256color", false},
+        {"linux", false},
+        {"screen", false},
+        {"vt100", false}, // with padding
+        {"vt52", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.term);
+        TerminfoAnswer answer = AskTerminfo(row.term);
+        ASSERT_TRUE(answer.found);
+        EXPECT_TRUE(answer.addressesCursor);
+        EXPECT_EQ(answer.nonAnsiCursor, row.nonAnsi);
     }
 }
 
