@@ -240,6 +240,35 @@ TEST_F(E2eTest, SingleClickMakesTheEntryCurrentAndDoubleClickRunsIt) {
     EXPECT_EQ(t.MouseMode(), VTERM_PROP_MOUSE_NONE) << "the terminal's own selection works";
 }
 
+// A click at once after the menu appears, and two quick clicks on two
+// entries, only make an entry current: a double click is two clicks on
+// one entry.
+TEST_F(E2eTest, QuickClicksThatAreNoDoubleClickRunNothing) {
+    struct Row {
+        const char* name;
+        std::vector<int> rows; // clicked at column 12, 80 ms apart
+        int highlightedRow;
+    };
+    const Row rows[] = {
+        {"one click as soon as the menu shows", {8}, 8},
+        {"entry 3, then entry 5", {8, 10}, 10},
+        {"entry 5, then entry 3", {10, 8}, 8},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PtyTerminal& t = StartMenu(30);
+        for (size_t i = 0; i < row.rows.size(); ++i) {
+            if (i > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(80));
+            t.Click(12, row.rows[i]);
+        }
+        ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == row.highlightedRow; })) << Screen();
+        t.Settle(std::chrono::milliseconds(600));
+        EXPECT_TRUE(t.Contains("Z7 Menu System")) << "nothing ran" << Screen();
+        EXPECT_FALSE(t.Contains("Please press a key")) << Screen();
+    }
+}
+
 TEST_F(E2eTest, PressesOutsideTheMouseLimitsAreNotReported) {
     struct Row {
         const char* name;

@@ -50,9 +50,13 @@ TEST_F(ListTest, HeldButtonMustBeSeenUpAtALaterTickBeforeItCounts) {
         uint32_t ticksBeforeRelease;
         int16_t result;
     };
+    // Held on item 3 at entry, released, then item 4 pressed twice a tick
+    // apart: only new presses count.
     const Row rows[] = {
-        {"released within the entry tick: the next press is not new", 0, 27},
-        {"released a tick later: the next press is new, 1 tick after entry", 1, 1003},
+        {"released within the entry tick: the first press on 4 is not new, the second "
+         "is the first new one",
+         0, 27},
+        {"released a tick later: both presses on 4 are new", 1, 1003},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -62,6 +66,8 @@ TEST_F(ListTest, HeldButtonMustBeSeenUpAtALaterTickBeforeItCounts) {
         if (row.ticksBeforeRelease)
             p.Ticks(row.ticksBeforeRelease);
         Release(p, 3);
+        Press(p, 4).Ticks(1);
+        Release(p, 4);
         Press(p, 4).Key(z7test::kEsc);
         call.Run(p);
         ASSERT_TRUE(call.returned);
@@ -103,9 +109,9 @@ TEST_F(ListTest, IdlePassesAndPointerMovesDoNotRedraw) {
     EXPECT_EQ(call.current, 1);
 }
 
-// Two new presses: the second less than 8 ticks after the first is a
-// double click, answered at the next pass with the second item current.
-TEST_F(ListTest, DoubleClickIsTwoNewPressesLessThanEightTicksApart) {
+// Two new presses on one item: the second less than 8 ticks after the
+// first is a double click, answered at the next pass.
+TEST_F(ListTest, DoubleClickIsTwoNewPressesOnOneItemLessThanEightTicksApart) {
     struct Row {
         const char* name;
         uint32_t gap; // ticks from the first press to the second
@@ -120,11 +126,11 @@ TEST_F(ListTest, DoubleClickIsTwoNewPressesLessThanEightTicksApart) {
         sim::SimPc& p = BootList();
         ListCall call(20);
         p.Ticks(20);
-        Press(p, 2).Ticks(1);
-        Release(p, 2);
+        Press(p, 5).Ticks(1);
+        Release(p, 5);
         if (row.gap > 1)
             p.Ticks(row.gap - 1);
-        Press(p, 5).Key(z7test::kEsc);
+        Press(p, 5, 14).Key(z7test::kEsc);
         call.Run(p);
         ASSERT_TRUE(call.returned);
         EXPECT_EQ(call.countOrResult, row.result);
@@ -132,8 +138,91 @@ TEST_F(ListTest, DoubleClickIsTwoNewPressesLessThanEightTicksApart) {
         EXPECT_EQ(call.top, 1);
         EXPECT_EQ(call.row, 6) << "not written on a double click";
         EXPECT_EQ(call.column, 8);
-        EXPECT_EQ(Redraws(p), 3);
+        EXPECT_EQ(Redraws(p), 2);
     }
+}
+
+// A press on another item only makes it current and starts the timing
+// anew: the next quick press on that item completes the double click.
+TEST_F(ListTest, QuickPressesOnTwoItemsOnlySelect) {
+    struct Row {
+        const char* name;
+        bool thirdPress; // on the second item, a tick after the second press
+        int16_t result;
+    };
+    const Row rows[] = {
+        {"item 2, then item 5 a tick later", false, 27},
+        {"item 2, item 5, then item 5 again", true, 1003},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim::SimPc& p = BootList();
+        ListCall call(20);
+        p.Ticks(20);
+        Press(p, 2).Ticks(1);
+        Release(p, 2);
+        Press(p, 5).Ticks(1);
+        Release(p, 5);
+        if (row.thirdPress)
+            Press(p, 5);
+        p.Key(z7test::kEsc);
+        call.Run(p);
+        ASSERT_TRUE(call.returned);
+        EXPECT_EQ(call.countOrResult, row.result);
+        EXPECT_EQ(call.current, 5);
+    }
+}
+
+// The entry tick is no press: right after the selector was called (as the
+// menu comes back after a command or a bell), a first click only selects.
+TEST_F(ListTest, AFirstPressSoonAfterEntryOnlySelects) {
+    struct Row {
+        const char* name;
+        uint32_t ticks; // from entry to the first press
+    };
+    const Row rows[] = {
+        {"in the entry tick", 0},
+        {"1 tick after entry", 1},
+        {"7 ticks after entry", 7},
+        {"8 ticks after entry", 8},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim::SimPc& p = BootList();
+        ListCall call(20);
+        // A release stamp from an earlier call, so that a press in the
+        // entry tick is new too.
+        toolkit::ToolkitState.SelectorState.LastReleaseTick = 999;
+        if (row.ticks)
+            p.Ticks(row.ticks);
+        Press(p, 4).Key(z7test::kEsc);
+        call.Run(p);
+        ASSERT_TRUE(call.returned);
+        EXPECT_EQ(call.countOrResult, 27);
+        EXPECT_EQ(call.current, 4);
+    }
+}
+
+// Both presses belong to one call: a press just before the selector
+// returned and one just after it was called again make no double click.
+TEST_F(ListTest, APressInAnEarlierCallIsNoFirstClick) {
+    sim::SimPc& p = BootList();
+    ListCall first(20);
+    p.Ticks(20);
+    Press(p, 4).Ticks(1);
+    Release(p, 4).Key('x');
+    first.Run(p);
+    ASSERT_TRUE(first.returned);
+    ASSERT_EQ(first.countOrResult, 'x');
+
+    ListCall second(20);
+    second.current = 4;
+    p.Ticks(1);
+    Press(p, 4).Key(z7test::kEsc);
+    second.Run(p);
+    ASSERT_TRUE(second.returned);
+    EXPECT_EQ(second.countOrResult, 27);
+    EXPECT_EQ(second.current, 4);
 }
 
 TEST_F(ListTest, DoubleClickOnTheCurrentItemDoesNotRedraw) {
@@ -149,30 +238,6 @@ TEST_F(ListTest, DoubleClickOnTheCurrentItemDoesNotRedraw) {
     EXPECT_EQ(call.countOrResult, 1003);
     EXPECT_EQ(call.current, 4);
     EXPECT_EQ(Redraws(p), 1);
-}
-
-TEST_F(ListTest, EntryTickStandsAsThePreviousPress) {
-    struct Row {
-        const char* name;
-        uint32_t ticks; // from entry to the first press
-        int16_t result;
-    };
-    const Row rows[] = {
-        {"1 tick after entry", 1, 1003},
-        {"7 ticks after entry", 7, 1003},
-        {"8 ticks after entry", 8, 27},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        sim::SimPc& p = BootList();
-        ListCall call(20);
-        p.Ticks(row.ticks);
-        Press(p, 4).Key(z7test::kEsc);
-        call.Run(p);
-        ASSERT_TRUE(call.returned);
-        EXPECT_EQ(call.countOrResult, row.result);
-        EXPECT_EQ(call.current, 4);
-    }
 }
 
 TEST_F(ListTest, ReleaseWithinTheTickOfThePressDoesNotMakeTheNextPressNew) {
@@ -251,11 +316,11 @@ TEST_F(ListTest, BothButtonsCountAsTheLeftButtonUpForTheTiming) {
     p.Ticks(20);
     Press(p, 2).Ticks(1);
     p.MouseAtCell(kLeft | kRight, 7, 10);
-    Press(p, 3);
+    Press(p, 2);
     call.Run(p);
     ASSERT_TRUE(call.returned);
     EXPECT_EQ(call.countOrResult, 1003);
-    EXPECT_EQ(call.current, 3);
+    EXPECT_EQ(call.current, 2);
 }
 
 TEST_F(ListTest, LeftPressesOffTheItemsReturnWithTheMouseCell) {
@@ -364,11 +429,11 @@ TEST_F(ListTest, DoubleClicksAcrossTheWrapOfTheTickStamps) {
             p.Ticks(row.release);
         Release(p, 2);
         p.Ticks(row.secondPress);
-        Press(p, 5).Key(z7test::kEsc);
+        Press(p, 2, 15).Key(z7test::kEsc);
         call.Run(p);
         ASSERT_TRUE(call.returned);
         EXPECT_EQ(call.countOrResult, row.result);
-        EXPECT_EQ(call.current, 5);
+        EXPECT_EQ(call.current, 2);
     }
 }
 
@@ -397,11 +462,11 @@ TEST_F(ListTest, PressesOnEitherSideOfTheMidnightFallAreNoDoubleClick) {
     Press(p, 2).Ticks(1);
     Release(p, 2);
     p.Ticks(TicksFromTo(0x1800AF, 1));
-    Press(p, 4).Key(z7test::kEsc);
+    Press(p, 2).Key(z7test::kEsc);
     call.Run(p);
     ASSERT_TRUE(call.returned);
     EXPECT_EQ(call.countOrResult, 27);
-    EXPECT_EQ(call.current, 4);
+    EXPECT_EQ(call.current, 2);
 }
 
 // A long wait with the button up keeps the last press stamp from looking

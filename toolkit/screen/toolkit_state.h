@@ -21,6 +21,8 @@ struct SelectorStateBlock {
     uint16_t PreviousPressTick = 0;
     uint16_t LastPressTick = 0;
     uint16_t LastReleaseTick = 0;
+    // The item of the last new left press in this call; 0 before the first.
+    uint16_t LastPressItem = 0;
     bool DoubleClickPending = false;
 };
 

@@ -62,6 +62,7 @@ void StartClickTiming(uint16_t entryTick) {
     SelectorStateBlock& s = ToolkitState.SelectorState;
     s.PreviousPressTick = entryTick;
     s.LastPressTick = entryTick;
+    s.LastPressItem = 0;
     s.DoubleClickPending = false;
     // The release stamp kept from an earlier call was taken before this
     // tick; if it looks later, it is so old that the 16-bit stamps wrapped.
@@ -96,9 +97,13 @@ std::optional<int16_t> MouseStep(const SelectorWindow& window, int16_t& row, int
         return report(kLeftPressOffItems);
     SelectorStateBlock& s = ToolkitState.SelectorState;
     if (IsLater(s.LastReleaseTick, s.LastPressTick)) {
+        // A double click is two new presses of this call on one item; the
+        // entry tick and a press on another item only start the timing.
+        bool secondOnItem = s.LastPressItem == *item;
         s.PreviousPressTick = s.LastPressTick;
         s.LastPressTick = TickNow();
-        if (TicksBetween(s.PreviousPressTick, s.LastPressTick) < kDoubleClickTicks)
+        s.LastPressItem = *item;
+        if (secondOnItem && TicksBetween(s.PreviousPressTick, s.LastPressTick) < kDoubleClickTicks)
             s.DoubleClickPending = true;
     }
     if (*item != s.CurrentItem) {

@@ -42,8 +42,8 @@ protected:
     PtyTerminal& StartMenu(int entries = 30, LaunchOptions options = {});
     PtyTerminal& terminal() { return *terminal_; }
 
-    // Waits until the selector stops treating the first press as the second
-    // of a double click (8 ticks after the menu appeared).
+    // Waits longer than a double click may take (8 ticks), so that the next
+    // press is a first one.
     static void WaitPastDoubleClick();
 
     // The picture of the screen for a failure message.
