@@ -1,6 +1,8 @@
 #include "platform/terminal/terminal.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -31,27 +33,67 @@ struct Shared {
     volatile sig_atomic_t region = 0;
     volatile sig_atomic_t page = 0;
     volatile sig_atomic_t terminating = SIGTERM;
+    volatile sig_atomic_t ending = 0; // a signal that ends the program has come
+    // The terminal opened a second time, non-blocking, for output: a write
+    // never waits in the kernel, and the descriptor the program shares
+    // with the shell and the commands keeps its flags.
+    int out = 1;
 };
 Shared shared;
 
-void WriteAll(int fd, const char* bytes, size_t length) {
+// The signals that end the program.
+constexpr int kEnding[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+
+// Waits until the terminal takes output again or a signal that ends the
+// program arrives; such a signal cannot slip in between the test and the wait.
+void WaitWritable() {
+    sigset_t ending, before;
+    sigemptyset(&ending);
+    for (int s : kEnding)
+        sigaddset(&ending, s);
+    pthread_sigmask(SIG_BLOCK, &ending, &before);
+    if (!shared.ending) {
+        struct pollfd out = {shared.out, POLLOUT, 0};
+        ppoll(&out, 1, nullptr, &before);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+// All of the bytes while the terminal reads them; once a signal that ends
+// the program has come, only what the terminal takes at once, and the rest
+// is dropped, so that a terminal that has stopped reading cannot hold the
+// end up.
+void WriteAll(const char* bytes, size_t length) {
     while (length > 0) {
-        ssize_t n = write(fd, bytes, length);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EAGAIN) {
-                struct timespec pause {
-                    0, 1000000
-                };
-                nanosleep(&pause, nullptr);
-                continue;
-            }
+        ssize_t n = write(shared.out, bytes, length);
+        if (n > 0) {
+            bytes += n;
+            length -= static_cast<size_t>(n);
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             return; // the terminal has gone away
         }
-        bytes += n;
-        length -= static_cast<size_t>(n);
+        if (length == 0 || shared.ending)
+            return;
+        if (n < 0 && errno == EAGAIN)
+            WaitWritable();
     }
+}
+
+// The terminal on standard output opened anew for non-blocking writes, or
+// standard output itself where it cannot be (a signal then still cuts a
+// waiting write short).
+int OpenOutput() {
+    constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = open("/proc/self/fd/1", kFlags);
+    if (fd < 0) {
+        if (const char* name = ttyname(1))
+            fd = open(name, kFlags);
+    }
+    if (fd >= 0 && isatty(fd))
+        return fd;
+    if (fd >= 0)
+        close(fd);
+    return 1;
 }
 
 void Append(char* buffer, size_t& used, std::string_view text) {
@@ -78,6 +120,8 @@ void OnSignal(int signal) {
     int saved = errno;
     if (BitOf(signal) == kSignalTerminate)
         shared.terminating = signal;
+    if (std::find(std::begin(kEnding), std::end(kEnding), signal) != std::end(kEnding))
+        shared.ending = 1;
     shared.pending.fetch_or(BitOf(signal));
     if (shared.pipe[1] >= 0) {
         char byte = 1;
@@ -203,6 +247,8 @@ Terminal::Terminal() {
     }
     if (shared.pipe[0] < 0 && pipe2(shared.pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         shared.pipe[0] = shared.pipe[1] = -1;
+    if (shared.out == 1)
+        shared.out = OpenOutput();
     for (int s : kWatched)
         Handle(s, OnSignal);
     for (int s : kCrashes)
@@ -238,7 +284,7 @@ bool Terminal::Raw() const {
 }
 
 void Terminal::Write(std::string_view bytes) {
-    WriteAll(1, bytes.data(), bytes.size());
+    WriteAll(bytes.data(), bytes.size());
 }
 
 Size Terminal::CurrentSize() const {
@@ -306,12 +352,14 @@ void Terminal::Restore() {
     if (shared.page)
         Append(bytes, used, kBelowPage);
     Append(bytes, used, kShowCursor);
-    WriteAll(1, bytes, used);
+    WriteAll(bytes, used);
     shared.mouse = 0;
     shared.region = 0;
     shared.page = 0;
+    // After a signal the modes go back at once, not after output that the
+    // terminal may never read.
     if (shared.haveSaved)
-        tcsetattr(0, TCSADRAIN, &shared.saved);
+        tcsetattr(0, shared.ending ? TCSANOW : TCSADRAIN, &shared.saved);
 }
 
 } // namespace platform::terminal

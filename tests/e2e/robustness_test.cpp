@@ -660,6 +660,73 @@ TEST_F(RobustnessTest, SignalsEndTheProgramOrWaitForTheCommand) {
     }
 }
 
+// Whether the process waits for its output to go through: in a write(), or
+// in the ppoll() in which the program waits for the terminal to take output
+// (its input waits are poll()s).
+bool WaitsToWrite(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    return (in >> number) && (number == SYS_write || number == SYS_ppoll);
+}
+
+// The terminal stops reading (a stalled link, a paused pane) while the
+// program draws: once the program is held in a write, a signal that ends it
+// ends it at once; what the terminal did not take is dropped.
+TEST_F(RobustnessTest, SignalsEndTheProgramWhileTheTerminalTakesNoOutput) {
+    struct Row {
+        const char* name;
+        int signal;
+        int status;
+    };
+    const Row rows[] = {
+        {"SIGTERM", SIGTERM, 128 + SIGTERM},
+        {"SIGHUP", SIGHUP, 128 + SIGHUP},
+        {"SIGINT", SIGINT, 0},
+    };
+    // Rows of box-drawing glyphs, three bytes each on the terminal: every
+    // repaint of the page is several KB.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 40; ++i) {
+        lines.push_back(std::string(65, static_cast<char>(0xB0 + i % 3)));
+        lines.push_back("echo");
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile("Z7MENU.CFG", MenuFile(lines));
+        PtyTerminal& t = Start();
+        ASSERT_TRUE(t.WaitFor([&] { return ShowsMenu(t); })) << t.Picture();
+        std::optional<pid_t> pid = ProgramPid();
+        ASSERT_TRUE(pid);
+        // From here on nothing is read from the terminal: each resize makes
+        // the program repaint the page until its writes no longer go through.
+        bool held = false;
+        for (int i = 0; i < 2000 && !held; ++i) {
+            t.Resize(25, 80 + i % 2);
+            std::this_thread::sleep_for(milliseconds(5));
+            held = WaitsToWrite(*pid);
+            for (int look = 0; look < 10 && held; ++look) {
+                std::this_thread::sleep_for(milliseconds(10));
+                held = WaitsToWrite(*pid);
+            }
+        }
+        ASSERT_TRUE(held) << "the program's output never filled the terminal";
+        t.Signal(row.signal);
+        auto until = std::chrono::steady_clock::now() + milliseconds(4000);
+        while (t.Running() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(milliseconds(10));
+        bool ended = !t.Running();
+        EXPECT_TRUE(ended) << "the program waited for the terminal to read";
+        std::optional<int> status = t.WaitExit();
+        ASSERT_TRUE(status);
+        if (ended) {
+            EXPECT_EQ(*status, row.status);
+        }
+        // The modes go back even though the restoring bytes may not.
+        EXPECT_TRUE(SameModes(t.CurrentModes(), t.InitialModes()))
+            << DescribeModes(t.CurrentModes()) << " / " << DescribeModes(t.InitialModes());
+    }
+}
+
 TEST_F(RobustnessTest, FiftyResizesWithinASecondLeaveAWorkingMenu) {
     PtyTerminal& t = StartMenu(30);
     const std::pair<int, int> sizes[] = {{25, 80}, {20, 60}, {40, 132}, {24, 80}, {30, 100}};
