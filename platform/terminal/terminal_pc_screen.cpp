@@ -76,13 +76,16 @@ void TerminalPc::Send() {
 
 std::string TerminalPc::EraseOutsidePage() const {
     std::string out(kResetPen);
-    if (size_.columns > kColumns)
-        for (int row = 1; row <= kRows && row <= size_.rows; ++row)
+    if (size_.columns > kColumns) {
+        for (int row = 1; row <= kRows && row <= size_.rows; ++row) {
             out += Csi(row, kColumns + 1, kCursorPosition);
-    out += kEraseToLineEnd;
-    if (size_.rows > kRows)
+            out += kEraseToLineEnd;
+        }
+    }
+    if (size_.rows > kRows) {
         out += Csi(kRows + 1, 1, kCursorPosition);
-    out += kEraseBelow;
+        out += kEraseBelow;
+    }
     return out;
 }
 
