@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/emulated/dos_name_resolver.h"
 #include "platform/emulated/dos_names.h"
 #include "platform/emulated/page_picture.h"
 #include "platform/services.h"
@@ -76,19 +77,6 @@ fs::path MakeTempDirectory() {
     if (!mkdtemp(pattern.data()))
         std::abort();
     return pattern;
-}
-
-// The entry of `directory` that a DOS name component names, exact or not.
-std::optional<fs::path> Entry(const fs::path& directory, const std::string& component) {
-    if (component == ".")
-        return directory;
-    std::error_code ec;
-    if (fs::exists(directory / component, ec))
-        return directory / component;
-    for (const auto& entry : fs::directory_iterator(directory, ec))
-        if (emulated::SameIgnoringCase(entry.path().filename().string(), component))
-            return entry.path();
-    return std::nullopt;
 }
 } // namespace
 
@@ -205,28 +193,22 @@ std::optional<DosResult> SimPc::Inject(std::optional<Fault>& fault) {
     return result;
 }
 
-fs::path SimPc::Resolve(const std::string& dosName, bool& pathMissing) const {
+fs::path SimPc::Resolve(const std::string& dosName, bool keepLast, bool& pathMissing) const {
     // The disk is the whole drive: a rooted name and a relative one both
     // start at its top.
-    emulated::DosPath path = emulated::SplitDosName(dosName);
-    fs::path at = disk_;
-    pathMissing = false;
-    for (const std::string& directory : path.directories) {
-        std::optional<fs::path> next = Entry(at, directory);
-        if (!next || !fs::is_directory(*next)) {
-            pathMissing = true;
-            return {};
-        }
-        at = *next;
-    }
-    return at / path.last;
+    std::optional<emulated::ResolvedName> r =
+        emulated::ResolveDosName(dosName, disk_.string(), disk_.string(), keepLast);
+    pathMissing = !r;
+    if (!r)
+        return {};
+    return fs::path(r->directory) / r->last;
 }
 
 DosResult SimPc::FindFirst(const char* name, uint16_t attributes) {
     if (auto injected = Inject(findFault))
         return *injected;
     bool pathMissing = false;
-    fs::path path = Resolve(name, pathMissing);
+    fs::path path = Resolve(name, true, pathMissing);
     if (pathMissing)
         return DosResult::Failed(dos::kPathNotFound);
     std::string pattern = path.filename().string();
@@ -250,18 +232,17 @@ DosResult SimPc::Open(const char* name, uint8_t /*mode*/) {
     if (auto injected = Inject(openFault))
         return *injected;
     bool pathMissing = false;
-    fs::path path = Resolve(name, pathMissing);
+    fs::path path = Resolve(name, false, pathMissing);
     if (pathMissing)
         return DosResult::Failed(dos::kPathNotFound);
-    std::string component = path.filename().string();
-    if (emulated::HasWildcard(component))
+    if (emulated::HasWildcard(path.filename().string()))
         return DosResult::Failed(dos::kFileNotFound);
-    std::optional<fs::path> entry = Entry(path.parent_path(), component);
-    if (!entry)
+    std::error_code ec;
+    if (!fs::exists(path, ec))
         return DosResult::Failed(dos::kFileNotFound);
-    if (fs::is_directory(*entry))
+    if (fs::is_directory(path, ec))
         return DosResult::Failed(dos::kAccessDenied);
-    std::ifstream in(*entry, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     if (!in)
         return DosResult::Failed(dos::kAccessDenied);
     std::ostringstream s;

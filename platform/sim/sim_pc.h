@@ -162,7 +162,10 @@ public:
 
 private:
     std::optional<DosResult> Inject(std::optional<Fault>& fault);
-    std::filesystem::path Resolve(const std::string& dosName, bool& pathMissing) const;
+    // The disk path a DOS name stands for; the last part found too unless
+    // `keepLast`.
+    std::filesystem::path Resolve(const std::string& dosName, bool keepLast,
+                                  bool& pathMissing) const;
 
     SimConfig config_;
     Machine machine_;

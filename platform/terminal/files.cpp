@@ -9,15 +9,17 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/emulated/dos_name_resolver.h"
 #include "platform/limits.h"
 #include "platform/services.h"
 
 namespace platform::terminal {
 
-using emulated::DosPath;
+using emulated::DirectoryOrCurrent;
+using emulated::FindEntry;
 using emulated::HasWildcard;
-using emulated::SameIgnoringCase;
-using emulated::SplitDosName;
+using emulated::JoinPath;
+using emulated::ResolvedName;
 
 namespace {
 
@@ -29,61 +31,11 @@ constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kCtrlZ = 26;
 constexpr uint8_t kLineFeed = 10;
 
-std::string Join(const std::string& directory, const std::string& name) {
-    if (directory.empty())
-        return name;
-    if (directory.back() == '/')
-        return directory + name;
-    return directory + "/" + name;
-}
-
-std::string DirectoryOrCurrent(const std::string& directory) {
-    return directory.empty() ? "." : directory;
-}
-
-// The entry of `directory` that a DOS name part names.
-std::optional<std::string> FindEntry(const std::string& directory, const std::string& part) {
-    if (part == "." || part == "..")
-        return part;
-    struct stat st {};
-    if (lstat(Join(directory, part).c_str(), &st) == 0)
-        return part;
-    DIR* dir = opendir(DirectoryOrCurrent(directory).c_str());
-    if (dir == nullptr)
-        return std::nullopt;
-    std::optional<std::string> best;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (SameIgnoringCase(name, part) && (!best || name < *best))
-            best = name;
-    }
-    closedir(dir);
-    return best;
-}
-
-struct Resolved {
-    std::string directory; // "" for the current directory
-    std::string last;
-};
-
-std::optional<Resolved> Resolve(std::string_view dosName, bool keepLast, uint16_t& error) {
-    DosPath path = SplitDosName(dosName);
-    Resolved r;
-    if (path.rooted)
-        r.directory = "/";
-    for (const std::string& directory : path.directories) {
-        std::optional<std::string> entry = FindEntry(r.directory, directory);
-        struct stat st {};
-        if (!entry || stat(Join(r.directory, *entry).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            error = dos::kPathNotFound;
-            return std::nullopt;
-        }
-        r.directory = Join(r.directory, *entry);
-    }
-    r.last = path.last;
-    if (!keepLast && !r.last.empty() && !HasWildcard(r.last))
-        if (std::optional<std::string> entry = FindEntry(r.directory, r.last))
-            r.last = *entry;
+// Relative names start at the current directory, rooted ones at the root.
+std::optional<ResolvedName> Resolve(std::string_view dosName, bool keepLast, uint16_t& error) {
+    std::optional<ResolvedName> r = emulated::ResolveDosName(dosName, "", "/", keepLast);
+    if (!r)
+        error = dos::kPathNotFound;
     return r;
 }
 
@@ -171,12 +123,12 @@ DosResult FromErrno(int error, FileOperation operation) {
 }
 
 std::optional<std::string> ResolveName(std::string_view dosName, bool keepLast, uint16_t& error) {
-    std::optional<Resolved> r = Resolve(dosName, keepLast, error);
+    std::optional<ResolvedName> r = Resolve(dosName, keepLast, error);
     if (!r)
         return std::nullopt;
     if (r->last.empty())
         return DirectoryOrCurrent(r->directory);
-    return Join(r->directory, r->last);
+    return JoinPath(r->directory, r->last);
 }
 
 HostFiles::~HostFiles() {
@@ -186,7 +138,7 @@ HostFiles::~HostFiles() {
 
 DosResult HostFiles::FindFirst(const char* name) {
     uint16_t error = 0;
-    std::optional<Resolved> r = Resolve(name, true, error);
+    std::optional<ResolvedName> r = Resolve(name, true, error);
     if (!r)
         return DosResult::Failed(error);
     if (r->last.empty())
@@ -196,7 +148,7 @@ DosResult HostFiles::FindFirst(const char* name) {
         if (!entry)
             return DosResult::Failed(dos::kFileNotFound);
         struct stat st {};
-        if (stat(Join(r->directory, *entry).c_str(), &st) != 0)
+        if (stat(JoinPath(r->directory, *entry).c_str(), &st) != 0)
             return errno == ENOENT ? DosResult::Failed(dos::kFileNotFound)
                                    : FromErrno(errno, FileOperation::Search);
         return S_ISREG(st.st_mode) ? DosResult::Ok() : DosResult::Failed(dos::kFileNotFound);
@@ -207,7 +159,7 @@ DosResult HostFiles::FindFirst(const char* name) {
     bool found = false;
     while (dirent* entry = readdir(dir)) {
         if (WildcardMatch(r->last, entry->d_name) &&
-            IsRegularFile(Join(r->directory, entry->d_name))) {
+            IsRegularFile(JoinPath(r->directory, entry->d_name))) {
             found = true;
             break;
         }
@@ -218,7 +170,7 @@ DosResult HostFiles::FindFirst(const char* name) {
 
 DosResult HostFiles::Open(const char* name) {
     uint16_t error = 0;
-    std::optional<Resolved> r = Resolve(name, false, error);
+    std::optional<ResolvedName> r = Resolve(name, false, error);
     if (!r)
         return DosResult::Failed(error);
     if (r->last.empty())
@@ -232,7 +184,7 @@ DosResult HostFiles::Open(const char* name) {
         return DosResult::Failed(dos::kTooManyOpenFiles);
     // Non-blocking, so that a FIFO named here cannot hang the open.
     int fd =
-        open(Join(r->directory, r->last).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        open(JoinPath(r->directory, r->last).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return FromErrno(errno, FileOperation::Open);
     struct stat st {};

@@ -12,6 +12,7 @@
 #include "platform/limits.h"
 #include "platform/services.h"
 #include "platform/terminal/files.h"
+#include "tests/support/dos_name_cases.h"
 
 namespace platform::terminal {
 namespace {
@@ -111,6 +112,23 @@ TEST_F(HostFilesTest, ExactMatchWinsThenTheFirstInByteOrder) {
     EXPECT_EQ(ReadAll("menu.cfg"), "lower");
     EXPECT_EQ(ReadAll("Menu.cfg"), "mixed");
     EXPECT_EQ(ReadAll("MeNu.CfG"), "upper"); // "MENU.CFG" < "Menu.cfg" < "menu.cfg"
+}
+
+TEST_F(HostFilesTest, OpensTheFileTheNameRuleChooses) {
+    for (const z7test::DosNameCase& c : z7test::DosNameCases()) {
+        SCOPED_TRACE(c.what);
+        fs::path folder = root_ / "case";
+        fs::create_directory(folder);
+        fs::current_path(folder);
+        for (const std::string& file : c.files)
+            Write(file, file);
+        if (c.opens == nullptr)
+            EXPECT_EQ(files_.Open(c.dosName).error, dos::kFileNotFound);
+        else
+            EXPECT_EQ(ReadAll(c.dosName), c.opens);
+        fs::current_path(root_);
+        fs::remove_all(folder);
+    }
 }
 
 TEST_F(HostFilesTest, LineFeedsAloneBecomeCarriageReturnLineFeed) {

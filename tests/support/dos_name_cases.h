@@ -1,0 +1,47 @@
+// Which host file a DOS name opens when the folder holds names that differ
+// only in case: the one table both emulated PCs are checked against.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace z7test {
+
+struct DosNameCase {
+    const char* what;
+    std::vector<std::string> files; // host paths, each holding its own path
+    const char* dosName;
+    const char* opens; // the host path opened; nullptr: file not found
+};
+
+inline const std::vector<DosNameCase>& DosNameCases() {
+    // Byte order puts capitals first: "MENU.CFG" < "MENU.cfg" < "Menu.cfg"
+    // < "mEnu.CFG" < "menu.CFG" < "menu.cfg".
+    static const std::vector<std::string> six = {"menu.cfg", "mEnu.CFG", "Menu.cfg",
+                                                 "menu.CFG", "MENU.cfg", "MENU.CFG"};
+    static const std::vector<DosNameCase> cases = {
+        {"an exact match wins", six, "mEnu.CFG", "mEnu.CFG"},
+        {"an exact lower-case match wins", six, "menu.cfg", "menu.cfg"},
+        {"otherwise the first in byte order", six, "MeNu.CfG", "MENU.CFG"},
+        {"the first in byte order without the upper-case name",
+         {"menu.cfg", "mEnu.CFG", "Menu.cfg", "menu.CFG", "MENU.cfg"},
+         "MENU.CFG",
+         "MENU.cfg"},
+        {"whatever order the folder lists them in",
+         {"menu.cfg", "mEnu.cfg"},
+         "MENU.CFG",
+         "mEnu.cfg"},
+        {"each directory the same way",
+         {"menus/Work.cfg", "Menus/Work.cfg", "MENUS/work.cfg"},
+         "mEnUs\\WORK.CFG",
+         "MENUS/work.cfg"},
+        {"an exact directory wins",
+         {"Menus/Work.cfg", "MENUS/work.cfg"},
+         "Menus\\work.cfg",
+         "Menus/Work.cfg"},
+        {"no name that matches", {"menu.txt", "menu.cfgx"}, "MENU.CFG", nullptr},
+    };
+    return cases;
+}
+
+} // namespace z7test
