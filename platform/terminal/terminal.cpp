@@ -338,6 +338,10 @@ int Terminal::TerminatingSignal() const {
     return shared.terminating;
 }
 
+bool Terminal::Ending() const {
+    return shared.ending != 0;
+}
+
 void Terminal::Restore() {
     if (!shared.active)
         return;

@@ -101,6 +101,9 @@ public:
     void StopSelf();
     // The last of SIGTERM, SIGHUP and SIGQUIT that arrived.
     int TerminatingSignal() const;
+    // Whether a signal that ends the program (SIGTERM, SIGHUP, SIGQUIT,
+    // SIGINT) has arrived; it stays so.
+    bool Ending() const;
 
     // Leaves the terminal as found (mouse reporting off, scrolling region,
     // colours, cursor shown, the saved modes), with the cursor below the page

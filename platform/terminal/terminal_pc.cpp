@@ -99,6 +99,9 @@ DosResult TerminalPc::Open(const char* name, uint8_t /*mode*/) {
 }
 
 DosResult TerminalPc::Read(uint16_t handle, uint8_t* buffer, uint16_t count) {
+    // A file on a slow disk may take long: an end is not held up until its
+    // last read.
+    NoticeEnd();
     return files_.Read(handle, buffer, count);
 }
 

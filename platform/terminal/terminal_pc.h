@@ -78,6 +78,10 @@ private:
     // something new to look at.
     bool Deliver(const std::vector<InputEvent>& events, bool pollingMouse);
     void ReadInput(bool pollingMouse, bool& delivered);
+    // While the program is busy (reading a file): carries out an end asked
+    // for meanwhile, by a signal or by Ctrl-C among the keys typed, which go
+    // to the machine as typed ahead.
+    void NoticeEnd();
     void Suspend();
     void LeaveTerminal();
     [[noreturn]] void EndByBreak();

@@ -106,6 +106,21 @@ void TerminalPc::ReadInput(bool pollingMouse, bool& delivered) {
     }
 }
 
+void TerminalPc::NoticeEnd() {
+    if (terminal_.Ending())
+        HandleSignals();
+    struct pollfd fd = {terminal_.InputFd(), POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN))
+        return;
+    char bytes[4096];
+    ssize_t n = read(terminal_.InputFd(), bytes, sizeof bytes);
+    if (n <= 0)
+        return; // the next wait for input finds out why
+    std::vector<InputEvent> events;
+    decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)), events);
+    Deliver(events, false);
+}
+
 void TerminalPc::DiscardTypedAhead() {
     char bytes[4096];
     for (;;) {

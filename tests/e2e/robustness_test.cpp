@@ -727,6 +727,53 @@ TEST_F(RobustnessTest, SignalsEndTheProgramWhileTheTerminalTakesNoOutput) {
     }
 }
 
+// A menu file on a slow disk: an end asked for while the file is read comes
+// at once, not after the last read.
+TEST_F(RobustnessTest, SignalsAndCtrlCEndTheProgramWhileTheMenuFileIsRead) {
+    struct Row {
+        const char* name;
+        int signal; // 0: Ctrl-C typed
+        int status;
+    };
+    const Row rows[] = {
+        {"SIGTERM", SIGTERM, 128 + SIGTERM},
+        {"SIGHUP", SIGHUP, 128 + SIGHUP},
+        {"Ctrl-C", 0, 0},
+    };
+    // 500 entries of 300 characters: about 300 reads of 512 bytes, each
+    // 100 ms slower than the disk.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 500; ++i) {
+        lines.push_back("Entry " + std::to_string(i) + std::string(294, '.'));
+        lines.push_back("echo");
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile("Z7MENU.CFG", MenuFile(lines));
+        LaunchOptions options;
+        options.shellCommand = "exec '" Z7_SLOW_READS "' 100 \"$Z7MENU\"";
+        PtyTerminal& t = Start(options);
+        std::optional<pid_t> pid;
+        for (int i = 0; i < 400 && !pid; ++i) {
+            pid = ProgramPid();
+            if (!pid)
+                std::this_thread::sleep_for(milliseconds(5));
+        }
+        ASSERT_TRUE(pid) << "the program did not start";
+        // Well into the reading.
+        t.Settle(milliseconds(1000), milliseconds(1000));
+        if (row.signal != 0)
+            kill(*pid, row.signal);
+        else
+            t.Type("\x03");
+        std::optional<int> status = t.WaitExit(milliseconds(5000));
+        ASSERT_TRUE(status) << "the program read on\n" << t.Picture();
+        EXPECT_EQ(*status, row.status);
+        EXPECT_FALSE(ShowsMenu(t)) << t.Picture();
+        ExpectRestored(t);
+    }
+}
+
 TEST_F(RobustnessTest, FiftyResizesWithinASecondLeaveAWorkingMenu) {
     PtyTerminal& t = StartMenu(30);
     const std::pair<int, int> sizes[] = {{25, 80}, {20, 60}, {40, 132}, {24, 80}, {30, 100}};
