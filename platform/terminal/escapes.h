@@ -9,12 +9,13 @@ namespace platform::terminal {
 // The control sequence introducer: Esc [.
 constexpr std::string_view kCsi = "\x1b[";
 
-// The final bytes of the parameterised sequences the renderer writes.
+// The final bytes of the parameterised sequences.
 constexpr char kCursorUp = 'A', kCursorDown = 'B', kCursorRight = 'C', kCursorLeft = 'D';
 constexpr char kCursorColumn = 'G', kCursorPosition = 'H';
 constexpr char kInsertLines = 'L', kDeleteLines = 'M';
 constexpr char kInsertCells = '@', kDeleteCells = 'P';
 constexpr char kSetScrollRegion = 'r';
+constexpr char kSelectGraphicRendition = 'm';
 
 constexpr std::string_view kResetPen = "\x1b[0m"; // default colours, no attributes
 constexpr std::string_view kHome = "\x1b[H";

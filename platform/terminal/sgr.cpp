@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/terminal/escapes.h"
+
 namespace platform::terminal {
 
 const std::array<Rgb, 16> kVgaPalette = {{
@@ -195,11 +197,10 @@ SgrBytes SgrOf(const std::optional<Pen>& from, const Pen& to, const Look& look) 
         if (change.size <= parameters.size)
             parameters = change;
     }
-    out.bytes[0] = '\x1b';
-    out.bytes[1] = '[';
+    std::copy(kCsi.begin(), kCsi.end(), out.bytes.begin());
     std::copy(parameters.bytes.begin(), parameters.bytes.begin() + parameters.size,
               out.bytes.begin() + 2);
-    out.bytes[2 + parameters.size] = 'm';
+    out.bytes[2 + parameters.size] = kSelectGraphicRendition;
     out.size = static_cast<uint8_t>(parameters.size + 3);
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/emulated/cp437.h"
 #include "platform/services.h"
+#include "platform/terminal/escapes.h"
 
 namespace platform::terminal {
 
@@ -16,7 +17,7 @@ void StreamOutput::MoveTo(uint8_t row, uint8_t column) {
             out_ += "\r\n";
         column_ = 0;
     } else if (row < row_) {
-        out_ += "\x1b[" + std::to_string(row_ - row) + "A";
+        out_ += std::string(kCsi) + std::to_string(row_ - row) + kCursorUp;
     }
     row_ = row;
     if (column == column_)
@@ -26,7 +27,7 @@ void StreamOutput::MoveTo(uint8_t row, uint8_t column) {
         column_ = 0;
     }
     if (column > column_)
-        out_ += "\x1b[" + std::to_string(column - column_) + "C";
+        out_ += std::string(kCsi) + std::to_string(column - column_) + kCursorRight;
     column_ = column;
 }
 
