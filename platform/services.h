@@ -15,10 +15,14 @@ constexpr uint16_t kMouseVectorSegmentWord = 0x00CE; // segment word of INT 33h
 
 // BIOS data area.
 constexpr uint16_t kBiosDataSegment = 0x0040;
-constexpr uint16_t kRegenLength = 0x004C;   // word: bytes per display page
-constexpr uint16_t kCrtController = 0x0063; // word: CRT controller base port
-constexpr uint16_t kTickCount = 0x006C;     // double word: timer ticks since midnight
-constexpr uint16_t kRowsMinusOne = 0x0084;  // byte: screen rows minus one
+constexpr uint16_t kVideoMode = 0x0049;       // byte: the current video mode
+constexpr uint16_t kScreenColumns = 0x004A;   // word: columns on the screen
+constexpr uint16_t kRegenLength = 0x004C;     // word: bytes per display page
+constexpr uint16_t kCursorPositions = 0x0050; // eight words, one per page: column, then row
+constexpr uint16_t kActivePage = 0x0062;      // byte: the page shown
+constexpr uint16_t kCrtController = 0x0063;   // word: CRT controller base port
+constexpr uint16_t kTickCount = 0x006C;       // double word: timer ticks since midnight
+constexpr uint16_t kRowsMinusOne = 0x0084;    // byte: screen rows minus one
 
 constexpr uint8_t kMonochromeController = 0xB4; // low byte of port 3B4h
 

@@ -204,7 +204,7 @@ extern "C" void z7_dos_start() {
 // at its top left. The platform cannot call the menu program, so it does
 // this itself through the mouse driver and the video BIOS.
 extern "C" void z7_break() {
-    uint8_t page = PeekByte(kBiosDataSegment, 0x0062);
+    uint8_t page = PeekByte(kBiosDataSegment, kActivePage);
     dospc::RegisterBlock b{};
     b.ds = b.es = dospc::ProgramSegment();
     // The pointer goes, as on the way out through Esc.

@@ -13,12 +13,6 @@ Machine* current = nullptr;
 constexpr uint32_t Linear(uint16_t segment, uint16_t offset) {
     return (static_cast<uint32_t>(segment) << 4) + offset;
 }
-
-// BIOS data area fields kept by the video BIOS.
-constexpr uint16_t kVideoMode = 0x0049;
-constexpr uint16_t kColumns = 0x004A;
-constexpr uint16_t kCursorPositions = 0x0050; // eight words: column, then row
-constexpr uint16_t kActivePage = 0x0062;
 } // namespace
 
 Machine::Machine(Host& host, const MachineConfig& config)
@@ -28,7 +22,7 @@ Machine::Machine(Host& host, const MachineConfig& config)
     const AdapterProfile& a = config_.adapter;
     auto bda = [&](uint16_t offset) { return &memory_[Linear(kBiosDataSegment, offset)]; };
     *bda(kVideoMode) = a.videoMode;
-    *bda(kColumns) = a.columns;
+    *bda(kScreenColumns) = a.columns;
     *bda(kRegenLength) = Low(a.regenLength);
     *bda(kRegenLength + 1) = High(a.regenLength);
     *bda(kCrtController) = a.controllerByte;

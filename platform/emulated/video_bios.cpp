@@ -6,7 +6,7 @@ namespace platform::emulated {
 
 void Machine::VideoBios(Registers& r) {
     const AdapterProfile& a = config_.adapter;
-    uint8_t columns = PeekByte(kBiosDataSegment, 0x004A);
+    uint8_t columns = PeekByte(kBiosDataSegment, kScreenColumns);
     uint8_t rows = static_cast<uint8_t>(PeekByte(kBiosDataSegment, kRowsMinusOne) + 1);
     switch (r.ah()) {
     case video::kSetCursor: // AH=02h: set cursor position
@@ -54,7 +54,7 @@ void Machine::VideoBios(Registers& r) {
         break;
     }
     case video::kGetMode: // AH=0Fh: get current video mode
-        r.setAl(PeekByte(kBiosDataSegment, 0x0049));
+        r.setAl(PeekByte(kBiosDataSegment, kVideoMode));
         r.setAh(columns);
         r.setBh(ActivePage());
         break;

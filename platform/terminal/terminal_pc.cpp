@@ -59,7 +59,7 @@ TerminalPc::TerminalPc(Terminal& terminal, const Capabilities& capabilities,
             cells[2 * i + 1] = kBlankAttribute;
         }
     }
-    uint8_t* cursor = machine_.Memory() + (kBiosDataSegment << 4) + 0x50;
+    uint8_t* cursor = machine_.Memory() + (kBiosDataSegment << 4) + kCursorPositions;
     cursor[0] = StreamOutput::kStartColumn;
     cursor[1] = StreamOutput::kStartRow;
     machine_.ClearVideoTouched();

@@ -154,7 +154,7 @@ void CheckKeyboard() {
 }
 
 void CheckMemory() {
-    CheckValue("BIOS data area: 80 columns", PeekByte(kBiosDataSegment, 0x004A), 80);
+    CheckValue("BIOS data area: 80 columns", PeekByte(kBiosDataSegment, kScreenColumns), 80);
     uint16_t controller = PeekWord(kBiosDataSegment, kCrtController);
     Check("BIOS data area: a CRT controller port", controller == 0x3B4 || controller == 0x3D4);
     uint16_t video = controller == 0x3B4 ? kMonochromeSegment : kColourSegment;

@@ -14,8 +14,9 @@ namespace {
 class StreamHost : public emulated::Host {
 public:
     StreamHost() : machine(*this, {}) {
-        machine.Memory()[0x450] = StreamOutput::kStartColumn;
-        machine.Memory()[0x451] = StreamOutput::kStartRow;
+        uint8_t* cursor = machine.Memory() + (kBiosDataSegment << 4) + kCursorPositions;
+        cursor[0] = StreamOutput::kStartColumn;
+        cursor[1] = StreamOutput::kStartRow;
     }
     uint8_t ReadPort(uint16_t) override { return 0; }
     void Idle() override {}
