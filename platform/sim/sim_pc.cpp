@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/emulated/adapter_profiles.h"
 #include "platform/emulated/dos_name_resolver.h"
 #include "platform/emulated/dos_names.h"
 #include "platform/emulated/page_picture.h"
@@ -15,59 +16,41 @@ namespace platform::sim {
 namespace fs = std::filesystem;
 
 namespace adapters {
-namespace {
-AdapterProfile Colour() {
-    return AdapterProfile{};
-}
-AdapterProfile Mono() {
-    AdapterProfile a;
-    a.controllerByte = kMonochromeController;
-    a.videoMode = 7;
-    return a;
-}
-} // namespace
+using emulated::PlainAdapter;
+using emulated::TextMode;
+using emulated::Vga;
+using emulated::VgaMonitor;
+
 AdapterProfile Monochrome() {
-    return Mono();
+    return PlainAdapter(TextMode::Monochrome);
 }
 AdapterProfile Hercules() {
-    return Mono();
+    return PlainAdapter(TextMode::Monochrome);
 }
 AdapterProfile Cga() {
-    return Colour();
+    return PlainAdapter(TextMode::Colour);
 }
 AdapterProfile Ega(uint8_t mode, uint8_t switches) {
-    AdapterProfile a = mode ? Mono() : Colour();
+    AdapterProfile a = PlainAdapter(mode ? TextMode::Monochrome : TextMode::Colour);
     a.ega = emulated::EgaInformation{mode, switches};
     return a;
 }
 AdapterProfile Mcga(uint8_t combinationCode) {
-    AdapterProfile a = Colour();
+    AdapterProfile a = PlainAdapter(TextMode::Colour);
     a.combinationCode = combinationCode;
     return a;
 }
 AdapterProfile VgaColour() {
-    AdapterProfile a = Colour();
-    a.combinationCode = 8;
-    a.ega = emulated::EgaInformation{0, 0x09};
-    return a;
+    return Vga(VgaMonitor::Colour, TextMode::Colour);
 }
 AdapterProfile VgaColourInMonoMode() {
-    AdapterProfile a = Mono();
-    a.combinationCode = 8;
-    a.ega = emulated::EgaInformation{1, 0x09};
-    return a;
+    return Vga(VgaMonitor::Colour, TextMode::Monochrome);
 }
 AdapterProfile VgaMono() {
-    AdapterProfile a = Colour();
-    a.combinationCode = 7;
-    a.ega = emulated::EgaInformation{0, 0x0B};
-    return a;
+    return Vga(VgaMonitor::Monochrome, TextMode::Colour);
 }
 AdapterProfile VgaMonoInMonoMode() {
-    AdapterProfile a = Mono();
-    a.combinationCode = 7;
-    a.ega = emulated::EgaInformation{1, 0x0B};
-    return a;
+    return Vga(VgaMonitor::Monochrome, TextMode::Monochrome);
 }
 } // namespace adapters
 

@@ -2,6 +2,7 @@
 // ports and clock, and the DOS services it hands to the host files.
 #include "platform/terminal/terminal_pc.h"
 
+#include "platform/emulated/adapter_profiles.h"
 #include "platform/services.h"
 #include "platform/terminal/clock.h"
 
@@ -25,17 +26,11 @@ Look LookFor(const Capabilities& c) {
 
 emulated::MachineConfig MachineFor(const Capabilities& capabilities, emulated::MachineConfig base) {
     emulated::AdapterProfile& a = base.adapter;
-    a = emulated::AdapterProfile{};
-    if (capabilities.monochrome) {
-        // An analog monochrome monitor on a VGA, in the monochrome text mode.
-        a.controllerByte = kMonochromeController;
-        a.videoMode = 7;
-        a.combinationCode = 7;
-        a.ega = emulated::EgaInformation{1, 0x0B};
-    } else {
-        a.combinationCode = 8;
-        a.ega = emulated::EgaInformation{0, 0x09};
-    }
+    // A terminal without colour is an analog monochrome monitor on a VGA, in
+    // the monochrome text mode.
+    a = capabilities.monochrome
+            ? emulated::Vga(emulated::VgaMonitor::Monochrome, emulated::TextMode::Monochrome)
+            : emulated::Vga(emulated::VgaMonitor::Colour, emulated::TextMode::Colour);
     a.columns = kColumns;
     a.rows = kRows;
     a.regenLength = 4096;
