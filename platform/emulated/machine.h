@@ -86,6 +86,12 @@ public:
     virtual void Idle() = 0;
     // 40:6C is about to be read.
     virtual void UpdateClock() {}
+    // The program asks for the mouse status (INT 33h AX=3), as only a program
+    // that polls the mouse does; the host may hand over input meant for it.
+    virtual void MouseStatusAsked() {}
+    // Input held for the program's next mouse status call: while the
+    // program polls the mouse it does not count as idle.
+    virtual bool HoldsMouseInput() { return false; }
     // An INT 10h call has just been carried out.
     virtual void VideoServiceDone(const Registers& /*in*/) {}
     virtual void Bell() = 0;
@@ -179,8 +185,6 @@ public:
     // sends such cells even where it no longer knows what the terminal shows.
     bool VideoTouched(uint32_t linear) const;
     void ClearVideoTouched();
-    // INT 33h AX=3 calls since the machine started.
-    uint32_t MouseStatusCallCount() const { return mouseStatusCallCount_; }
 
     bool recording = false;
     std::vector<CallRecord> calls;
@@ -212,7 +216,7 @@ private:
     bool interruptsEnabled_ = true;
     // INT 33h AX=3 calls since the program last found no key waiting.
     int statusCallsSinceNoKey_ = 0;
-    uint32_t mouseStatusCallCount_ = 0;
+    bool keyReadSinceNoKey_ = false; // INT 16h AH=00h, likewise
     std::vector<bool> videoTouched_;
     void* transferArea_ = nullptr;
     uint16_t extendedError_ = 0;

@@ -43,7 +43,7 @@ void Machine::MouseDriverCall(Registers& r) {
         break;
     case mouse::kStatus: // AX=3: position and button status
         ++statusCallsSinceNoKey_;
-        ++mouseStatusCallCount_;
+        host_.MouseStatusAsked();
         if (!m.pending.empty()) {
             MouseEvent e = m.pending.front();
             m.pending.pop_front();

@@ -89,6 +89,11 @@ SimPc& SimPc::Key(uint8_t character, uint8_t scanCode) {
     return *this;
 }
 
+SimPc& SimPc::TypeAhead(std::vector<KeyAction> keys, std::vector<MouseAction> mouse) {
+    script_.push_back(TypeAheadAction{std::move(keys), std::move(mouse)});
+    return *this;
+}
+
 SimPc& SimPc::Mouse(uint16_t buttons, uint16_t x, uint16_t y) {
     script_.push_back(MouseAction{buttons, x, y});
     return *this;
@@ -150,6 +155,12 @@ void SimPc::Idle() {
             emulated::MouseEvent{mouse->buttons, mouse->x, mouse->y});
     } else if (auto* ticks = std::get_if<TickAction>(&action)) {
         machine_.SetTicks(machine_.Ticks() + ticks->ticks);
+    } else if (auto* typed = std::get_if<TypeAheadAction>(&action)) {
+        for (const KeyAction& key : typed->keys)
+            machine_.PushKey(key.character, key.scanCode);
+        for (const MouseAction& mouse : typed->mouse)
+            machine_.Mouse().pending.push_back(
+                emulated::MouseEvent{mouse.buttons, mouse.x, mouse.y});
     }
 }
 

@@ -59,7 +59,13 @@ struct MouseAction {
 struct TickAction {
     uint32_t ticks = 0;
 };
-using Action = std::variant<KeyAction, MouseAction, TickAction>;
+// Input that arrives at once: the keys all wait in the buffer, and the
+// mouse changes in the driver, at the program's next look.
+struct TypeAheadAction {
+    std::vector<KeyAction> keys;
+    std::vector<MouseAction> mouse;
+};
+using Action = std::variant<KeyAction, MouseAction, TickAction, TypeAheadAction>;
 
 // A fault to inject into the next host service of a kind.
 struct Fault {
@@ -109,6 +115,7 @@ public:
     // Script.
     SimPc& Key(uint8_t character, uint8_t scanCode = 0);
     SimPc& ExtendedKey(uint8_t scanCode) { return Key(0, scanCode); }
+    SimPc& TypeAhead(std::vector<KeyAction> keys, std::vector<MouseAction> mouse = {});
     SimPc& Mouse(uint16_t buttons, uint16_t x, uint16_t y);
     // The mouse at text cell (row, column), 8 x 8 pixels a cell.
     SimPc& MouseAtCell(uint16_t buttons, uint16_t row, uint16_t column);

@@ -38,12 +38,12 @@ void MouseInput::Push(emulated::MouseState& mouse, emulated::MouseEvent event, b
     lastWasMotion_ = motion;
 }
 
-std::optional<Keystroke> MouseInput::Apply(const MouseReport& report, emulated::MouseState& mouse,
-                                           bool wheelAsKeys) {
+void MouseInput::Apply(const MouseReport& report, emulated::MouseState& mouse) {
     if (report.wheel != 0) {
-        if (!wheelAsKeys)
-            return std::nullopt;
-        return report.wheel < 0 ? kUp : kDown;
+        notches_.push_back(report.wheel < 0 ? kUp : kDown);
+        while (notches_.size() > kPendingLimit)
+            notches_.pop_front();
+        return;
     }
     emulated::MouseEvent event;
     event.x = static_cast<uint16_t>((std::max<int>(report.column, 1) - 1) * kCellPixels);
@@ -56,30 +56,38 @@ std::optional<Keystroke> MouseInput::Apply(const MouseReport& report, emulated::
         // A press of a button held means its release was lost.
         buttons_ = static_cast<uint16_t>(buttons_ & ~bit);
         if (!inside)
-            return std::nullopt;
+            return;
         event.buttons = buttons_;
         Push(mouse, event, false);
         buttons_ = static_cast<uint16_t>(buttons_ | bit);
         event.buttons = buttons_;
         Push(mouse, event, false);
-        return std::nullopt;
+        return;
     }
     if (report.release && (buttons_ & bit)) {
         buttons_ = static_cast<uint16_t>(buttons_ & ~bit);
         event.buttons = buttons_;
         Push(mouse, event, false);
-        return std::nullopt;
+        return;
     }
     // A move, with or without buttons held, or the release of a press that
     // was dropped.
     event.buttons = buttons_;
     Push(mouse, event, true);
-    return std::nullopt;
+}
+
+std::optional<Keystroke> MouseInput::TakeNotch() {
+    if (notches_.empty())
+        return std::nullopt;
+    Keystroke key = notches_.front();
+    notches_.pop_front();
+    return key;
 }
 
 void MouseInput::Reset() {
     buttons_ = 0;
     lastWasMotion_ = false;
+    notches_.clear();
 }
 
 } // namespace platform::terminal

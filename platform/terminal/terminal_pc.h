@@ -44,6 +44,8 @@ public:
 
     uint8_t ReadPort(uint16_t port) override;
     void Idle() override;
+    void MouseStatusAsked() override;
+    bool HoldsMouseInput() override { return mouseInput_.HoldsNotches(); }
     void UpdateClock() override;
     void VideoServiceDone(const Registers& in) override;
     void Bell() override;
@@ -76,8 +78,8 @@ private:
     void HandleSignals();
     // Hands keys and mouse reports to the machine; true when the program has
     // something new to look at.
-    bool Deliver(const std::vector<InputEvent>& events, bool pollingMouse);
-    void ReadInput(bool pollingMouse, bool& delivered);
+    bool Deliver(const std::vector<InputEvent>& events);
+    void ReadInput(bool& delivered);
     // While the program is busy (reading a file): carries out an end asked
     // for meanwhile, by a signal or by Ctrl-C among the keys typed, which go
     // to the machine as typed ahead.
@@ -106,8 +108,6 @@ private:
     bool mouseReporting_ = false;
     std::array<bool, kCells> stored_{}; // cells the program has stored since the page showed
     std::array<bool, kCells> forced_{}; // cells to send at the next frame whatever is known
-    uint32_t mouseCallsAtIdle_ = 0;
-    std::optional<MouseReport> heldWheel_;
     int statusReads_ = 0;
 };
 

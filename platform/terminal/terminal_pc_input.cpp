@@ -19,7 +19,7 @@ constexpr Keystroke kCtrlZ{0x1A, 0x2C};
 
 } // namespace
 
-bool TerminalPc::Deliver(const std::vector<InputEvent>& events, bool pollingMouse) {
+bool TerminalPc::Deliver(const std::vector<InputEvent>& events) {
     bool delivered = false;
     for (const InputEvent& e : events) {
         if (e.kind == InputEvent::Kind::Key) {
@@ -40,44 +40,39 @@ bool TerminalPc::Deliver(const std::vector<InputEvent>& events, bool pollingMous
         }
         if (!mouseReporting_ || tooSmall_ || !PointerShown())
             continue;
-        if (e.mouse.wheel != 0 && !pollingMouse) {
-            // Whether the program polls the mouse shows at its next wait.
-            heldWheel_ = e.mouse;
-            delivered = true;
-            continue;
-        }
-        if (std::optional<Keystroke> key = mouseInput_.Apply(e.mouse, machine_.Mouse(), true))
-            machine_.PushKey(key->character, key->scanCode);
+        mouseInput_.Apply(e.mouse, machine_.Mouse());
         delivered = true;
     }
     return delivered;
 }
 
+// The wheel moves the list: each notch becomes one Up or Down key, handed
+// over at a status call of the list's polling loop when no key waits, so
+// that the list sees it at its next look at the keyboard and no notch
+// reaches a wait that does not poll the mouse.
+void TerminalPc::MouseStatusAsked() {
+    if (machine_.KeyWaiting())
+        return;
+    if (std::optional<Keystroke> key = mouseInput_.TakeNotch())
+        machine_.PushKey(key->character, key->scanCode);
+}
+
 void TerminalPc::Idle() {
     HandleSignals();
-    uint32_t calls = machine_.MouseStatusCallCount();
-    bool pollingMouse = calls != mouseCallsAtIdle_;
-    mouseCallsAtIdle_ = calls;
-    if (heldWheel_) {
-        MouseReport wheel = *heldWheel_;
-        heldWheel_.reset();
-        if (pollingMouse && PointerShown()) {
-            if (std::optional<Keystroke> key = mouseInput_.Apply(wheel, machine_.Mouse(), true)) {
-                machine_.PushKey(key->character, key->scanCode);
-                return;
-            }
-        }
-    }
+    // While notches are held, a program that polls the mouse takes them
+    // without waiting; one that waits does not poll the mouse (the key
+    // prompt, the help pages), and the notches are not for it.
+    mouseInput_.DropNotches();
     Present(std::nullopt);
     for (;;) {
         bool delivered = false;
-        ReadInput(pollingMouse, delivered);
+        ReadInput(delivered);
         if (delivered)
             return;
     }
 }
 
-void TerminalPc::ReadInput(bool pollingMouse, bool& delivered) {
+void TerminalPc::ReadInput(bool& delivered) {
     std::vector<InputEvent> events;
     struct pollfd fds[2] = {{terminal_.InputFd(), POLLIN, 0}, {terminal_.SignalFd(), POLLIN, 0}};
     int ready = poll(fds, 2, decoder_.HasPartial() ? kEscapeWaitMs : -1);
@@ -87,7 +82,7 @@ void TerminalPc::ReadInput(bool pollingMouse, bool& delivered) {
         HandleSignals();
         if (ready == 0 && decoder_.HasPartial()) {
             decoder_.Flush(events);
-            delivered = Deliver(events, pollingMouse);
+            delivered = Deliver(events);
         }
         Present(std::nullopt);
         return;
@@ -100,7 +95,7 @@ void TerminalPc::ReadInput(bool pollingMouse, bool& delivered) {
         if (n <= 0)
             EndTerminalGone();
         decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)), events);
-        delivered = Deliver(events, pollingMouse);
+        delivered = Deliver(events);
         if (!delivered)
             Present(std::nullopt);
     }
@@ -118,7 +113,7 @@ void TerminalPc::NoticeEnd() {
         return; // the next wait for input finds out why
     std::vector<InputEvent> events;
     decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)), events);
-    Deliver(events, false);
+    Deliver(events);
 }
 
 void TerminalPc::DiscardTypedAhead() {

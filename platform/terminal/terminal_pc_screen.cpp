@@ -98,7 +98,6 @@ void TerminalPc::SetMouseReporting(bool on) {
     if (!on) {
         mouseInput_.Reset();
         machine_.Mouse().pending.clear();
-        heldWheel_.reset();
     }
 }
 

@@ -302,6 +302,58 @@ TEST_F(E2eTest, WheelNotchesOverTheListMoveTheHighlight) {
     ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == 8; })) << Screen();
 }
 
+// SGR wheel reports over the list, all in one write.
+std::string Notches(int count, bool down) {
+    return Repeat(down ? "\x1b[<65;20;10M" : "\x1b[<64;20;10M", count);
+}
+
+TEST_F(E2eTest, EveryWheelNotchMovesTheHighlightByOne) {
+    struct Row {
+        const char* name;
+        std::string input;
+        int firstShown;
+        int highlightedRow;
+    };
+    const Row rows[] = {
+        {"20 notches down at once", Notches(20, true), 7, 20},
+        {"20 down, then 5 up, at once", Notches(20, true) + Notches(5, false), 7, 15},
+        {"notches between keys", Notches(3, true) + kDown + Notches(2, true), 1, 12},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PtyTerminal& t = StartMenu(30);
+        t.Type(row.input);
+        ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == row.highlightedRow; })) << Screen();
+        t.Settle(std::chrono::milliseconds(300));
+        EXPECT_EQ(HighlightedRow(t), row.highlightedRow) << "no notch doubled" << Screen();
+        char first[32];
+        std::snprintf(first, sizeof first, "Entry %02d", row.firstShown);
+        EXPECT_NE(t.Row(6).find(first), std::string::npos) << Screen();
+    }
+}
+
+TEST_F(E2eTest, WheelNotchesAfterEnterDoNotReachTheKeyPrompt) {
+    PtyTerminal& t = StartMenu(30);
+    t.Type("\r" + Notches(3, true));
+    ASSERT_TRUE(t.WaitForText("Please press a key to return to the menu.")) << Screen();
+    t.Settle(std::chrono::milliseconds(500));
+    EXPECT_TRUE(t.Contains("Please press a key to return to the menu.")) << Screen();
+    EXPECT_EQ(t.Row(1).substr(0, 6), "ran 01") << Screen();
+}
+
+// Keys typed while the left button is held on an entry are served first,
+// each in its turn: Down moves on from the held entry, Enter runs the
+// entry Down made current.
+TEST_F(E2eTest, KeysTypedAheadWhileTheButtonIsHeldComeFirst) {
+    PtyTerminal& t = StartMenu(30);
+    WaitPastDoubleClick();
+    t.Mouse(0, 12, 10, false); // held on entry 5
+    ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == 10; })) << Screen();
+    t.Type(std::string(kDown) + "\r");
+    ASSERT_TRUE(t.WaitForText("Please press a key to return to the menu.")) << Screen();
+    EXPECT_EQ(t.Row(1).substr(0, 6), "ran 06") << Screen();
+}
+
 TEST_F(E2eTest, DescriptionControlBytesShowAsGlyphs) {
     WriteFile("Z7MENU.CFG", MenuFile({"Esc\x1b[31mBel\x07"
                                       "Ctl\x01\x02\x7f\x08\x09"

@@ -399,6 +399,52 @@ TEST_F(ListTest, WithoutAMouseTheMouseIsNeverAsked) {
     }
 }
 
+// Keys already waiting are served before the mouse: after a navigation
+// key the next pass looks at the keyboard again, and the mouse is polled
+// only in a pass that found no key.
+TEST_F(ListTest, KeysTypedAheadComeBeforeAHeldButton) {
+    struct Row {
+        const char* name;
+        uint16_t buttons; // held on item 5
+        uint8_t lastKey;
+        int16_t result;
+        int16_t current;
+    };
+    const Row rows[] = {
+        {"left held, Down and Enter", kLeft, 13, 13, 6},
+        {"right held, Down and Esc", kRight, z7test::kEsc, 27, 6},
+        {"middle held, Down and Esc", kMiddle, z7test::kEsc, 27, 6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim::SimPc& p = BootList();
+        ListCall call(20);
+        call.current = 5;
+        // The button is down before the selector first looks; the keys come
+        // while it is still down.
+        p.machine().Mouse().pending.push_back({row.buttons, 9 * 8, 9 * 8});
+        p.TypeAhead({{0, z7test::kDownKey}, {row.lastKey, 0}});
+        call.Run(p);
+        ASSERT_TRUE(call.returned);
+        EXPECT_EQ(call.countOrResult, row.result);
+        EXPECT_EQ(call.current, row.current);
+    }
+}
+
+// A key and a click that come at once: the key is served first, and the
+// click is still seen before the PC waits for more input.
+TEST_F(ListTest, AClickThatCameWithAKeyIsSeenBeforeTheNextWait) {
+    sim::SimPc& p = BootList();
+    ListCall call(20);
+    p.Ticks(1); // the selector has polled the mouse once
+    p.TypeAhead({{0, z7test::kDownKey}}, {{kRight, 9 * 8, 9 * 8}});
+    p.Key(z7test::kEsc);
+    call.Run(p);
+    ASSERT_TRUE(call.returned);
+    EXPECT_EQ(call.countOrResult, 1001);
+    EXPECT_EQ(call.current, 2);
+}
+
 // Stamps are the low word of the tick count, compared by their difference
 // modulo 65536.
 TEST_F(ListTest, DoubleClicksAcrossTheWrapOfTheTickStamps) {

@@ -140,20 +140,27 @@ void SetUpWindow(uint16_t count, uint16_t top, uint16_t windowRows, uint16_t cur
         s.CurrentItem = s.LastVisible;
 }
 
-std::optional<int16_t> PollKeyboard(const SelectorWindow& window) {
+// What a pass found at the keyboard: no key, a navigation key acted on, or
+// a key whose code the caller gets.
+struct KeyboardPoll {
+    bool keyWaiting = false;
+    std::optional<int16_t> result;
+};
+
+KeyboardPoll PollKeyboard(const SelectorWindow& window) {
     platform::Registers r;
     r.setAh(platform::keyboard::kKeyStatus);
     platform::Interrupt(platform::kKeyboardBios, r);
     if (r.zero)
-        return std::nullopt;
+        return {};
     r = platform::Registers{};
     r.setAh(platform::keyboard::kReadKey);
     platform::Interrupt(platform::kKeyboardBios, r);
     if (r.al() != 0)
-        return r.al();
+        return {true, r.al()};
     if (Navigate(window, r.ah()))
-        return std::nullopt;
-    return static_cast<int16_t>(-r.ah());
+        return {true, std::nullopt};
+    return {true, static_cast<int16_t>(-r.ah())};
 }
 
 bool MousePresent() {
@@ -161,13 +168,14 @@ bool MousePresent() {
     return platform::Word(ToolkitState.MousePresentHigh, ToolkitState.MousePresent) != 0;
 }
 
-// One polling pass: a pending double click, then the keyboard, then the
-// mouse. No pause between passes.
+// One polling pass: a pending double click, then the keyboard, then, only
+// when no key was waiting, the mouse. No pause between passes.
 std::optional<int16_t> Poll(const SelectorWindow& window, int16_t& row, int16_t& column) {
     if (State().DoubleClickPending)
         return kDoubleClick;
-    if (std::optional<int16_t> key = PollKeyboard(window))
-        return key;
+    KeyboardPoll key = PollKeyboard(window);
+    if (key.keyWaiting)
+        return key.result;
     if (MousePresent())
         return MouseStep(window, row, column);
     return std::nullopt;

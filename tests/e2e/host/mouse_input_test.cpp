@@ -91,26 +91,49 @@ TEST(MouseInput, ReportsBecomeDriverEvents) {
         MouseInput input;
         MouseState m = MenuLimits();
         for (const MouseReport& r : row.reports)
-            EXPECT_FALSE(input.Apply(r, m, true));
+            input.Apply(r, m);
         EXPECT_EQ(Events(m), row.events);
+        EXPECT_FALSE(input.HoldsNotches());
     }
 }
 
-TEST(MouseInput, WheelNotchesAreUpAndDownKeysWhenAsked) {
+TEST(MouseInput, WheelNotchesAreHeldInOrderAsUpAndDownKeys) {
     MouseInput input;
     MouseState m = MenuLimits();
-    EXPECT_EQ(input.Apply(Wheel(-1), m, true), (Keystroke{0x00, 0x48}));
-    EXPECT_EQ(input.Apply(Wheel(+1), m, true), (Keystroke{0x00, 0x50}));
-    EXPECT_EQ(input.Apply(Wheel(+1), m, false), std::nullopt);
-    EXPECT_TRUE(m.pending.empty());
+    input.Apply(Wheel(-1), m);
+    input.Apply(Wheel(+1), m);
+    input.Apply(Wheel(+1), m);
+    EXPECT_TRUE(m.pending.empty()) << "no button or move for the driver";
+    EXPECT_TRUE(input.HoldsNotches());
+    EXPECT_EQ(input.TakeNotch(), (Keystroke{0x00, 0x48}));
+    EXPECT_EQ(input.TakeNotch(), (Keystroke{0x00, 0x50}));
+    EXPECT_EQ(input.TakeNotch(), (Keystroke{0x00, 0x50}));
+    EXPECT_EQ(input.TakeNotch(), std::nullopt);
+    EXPECT_FALSE(input.HoldsNotches());
+
+    for (bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reporting off" : "dropped");
+        input.Apply(Wheel(+1), m);
+        if (reset)
+            input.Reset();
+        else
+            input.DropNotches();
+        EXPECT_EQ(input.TakeNotch(), std::nullopt);
+    }
 }
 
 TEST(MouseInput, QueueIsBoundedWhileNobodyPolls) {
     MouseInput input;
     MouseState m = MenuLimits();
     for (int i = 0; i < 1000; ++i)
-        input.Apply(Press(i % 2 ? 2 : 0, 10, 8), m, true);
+        input.Apply(Press(i % 2 ? 2 : 0, 10, 8), m);
     EXPECT_EQ(m.pending.size(), MouseInput::kPendingLimit);
+    for (int i = 0; i < 1000; ++i)
+        input.Apply(Wheel(+1), m);
+    int notches = 0;
+    while (input.TakeNotch())
+        ++notches;
+    EXPECT_EQ(notches, static_cast<int>(MouseInput::kPendingLimit));
 }
 
 } // namespace
