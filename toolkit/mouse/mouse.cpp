@@ -2,6 +2,7 @@
 
 #include "platform/pc.h"
 #include "platform/services.h"
+#include "toolkit/screen/bios_queries.h"
 #include "toolkit/screen/display.h"
 #include "toolkit/screen/toolkit_state.h"
 
@@ -13,7 +14,6 @@ using platform::Registers;
 
 constexpr uint8_t kTallScreenRowsByte = 42; // rows - 1 above this: 44 rows or more
 constexpr uint8_t kShortCellDosVersion = 10;
-constexpr uint8_t kEgaInfoRequest = 0x10;
 
 Registers CallDriver(uint16_t function, uint16_t cx = 0, uint16_t dx = 0) {
     Registers r;
@@ -44,11 +44,7 @@ bool DosHasShortCells() {
 }
 
 bool EgaClassBios() {
-    Registers r;
-    r.ax = platform::Word(platform::video::kEgaInfo, 0);
-    r.bx = kEgaInfoRequest;
-    platform::Interrupt(platform::kVideoBios, r);
-    return r.bl() != kEgaInfoRequest;
+    return ReadEgaInformation().bl() != kEgaInfoRequest;
 }
 
 } // namespace
@@ -86,9 +82,7 @@ void MouseSetWindow(int16_t& top, int16_t& left, int16_t& bottom, int16_t& right
 
     // The BIOS is asked directly whether this is a colour EGA-class screen.
     uint8_t height = 8;
-    if (platform::PeekByte(platform::kBiosDataSegment, platform::kCrtController) !=
-            platform::kMonochromeController &&
-        EgaClassBios() && TallScreen() && DosHasShortCells())
+    if (!MonochromeControllerActive() && EgaClassBios() && TallScreen() && DosHasShortCells())
         height = 7;
     CallDriver(platform::mouse::kYLimits, CellToPixel(top, height), CellToPixel(bottom, height));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/pc.h"
 #include "platform/services.h"
+#include "toolkit/screen/bios_queries.h"
 #include "toolkit/screen/toolkit_state.h"
 
 namespace toolkit {
@@ -11,21 +12,8 @@ namespace {
 using platform::Registers;
 
 constexpr uint8_t kCombinationSupported = 0x1A;
-constexpr uint8_t kEgaInfoRequest = 0x10;
 constexpr uint8_t kSwitchBits = 0x06; // bits 1 and 2 of the EGA switch settings
 constexpr uint16_t kHerculesReads = 32768;
-
-bool MonochromeControllerActive() {
-    return platform::PeekByte(platform::kBiosDataSegment, platform::kCrtController) ==
-           platform::kMonochromeController;
-}
-
-Registers ReadDisplayCombination() {
-    Registers r;
-    r.ax = platform::Word(platform::video::kDisplayCombination, 0x00);
-    platform::Interrupt(platform::kVideoBios, r);
-    return r;
-}
 
 // A Hercules card toggles bit 7 of the monochrome status port; an MDA never does.
 bool HerculesBitToggles() {
@@ -47,10 +35,7 @@ int16_t VgaOrEgaCode() {
             return mono ? 6 : 7;
     }
 
-    r = Registers{};
-    r.ax = platform::Word(platform::video::kEgaInfo, 0x00);
-    r.bx = kEgaInfoRequest;
-    platform::Interrupt(platform::kVideoBios, r);
+    r = ReadEgaInformation();
     if (r.bl() == kEgaInfoRequest)
         return 0;
     bool colourMode = r.bh() == 0;
