@@ -7,12 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform::terminal {
+#include "platform/terminal/decimal.h"
 
-// The number of decimal digits of a number below 1000.
-inline int Digits(int n) {
-    return n >= 100 ? 3 : n >= 10 ? 2 : 1;
-}
+namespace platform::terminal {
 
 struct ByteCount {
     int size = 0;
@@ -27,13 +24,7 @@ struct ByteString {
     void Put(std::string_view v) { s.append(v); }
     void Number(int n) {
         char digits[3];
-        int size = 0;
-        if (n >= 100)
-            digits[size++] = static_cast<char>('0' + n / 100);
-        if (n >= 10)
-            digits[size++] = static_cast<char>('0' + n / 10 % 10);
-        digits[size++] = static_cast<char>('0' + n % 10);
-        s.append(digits, static_cast<size_t>(size));
+        s.append(digits, static_cast<size_t>(WriteDecimal(digits, n)));
     }
 };
 

@@ -18,10 +18,6 @@ namespace {
 
 constexpr int kCells = kColumns * kRows;
 
-bool IsBlank(uint8_t character) {
-    return character == 0x00 || character == 0x20 || character == 0xFF;
-}
-
 } // namespace
 
 Renderer::Renderer(Look look) : look_(look) {

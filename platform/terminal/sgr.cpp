@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/terminal/decimal.h"
 #include "platform/terminal/escapes.h"
 
 namespace platform::terminal {
@@ -26,10 +27,6 @@ const std::array<Rgb, 16> kVgaPalette = {{
 }};
 
 namespace {
-
-bool IsBlank(uint8_t character) {
-    return character == 0x00 || character == 0x20 || character == 0xFF;
-}
 
 // The monochrome adapter: foreground 0 is invisible, or reversed on
 // background 7; foreground 1 on black underlined; intensity bold.
@@ -95,13 +92,7 @@ struct Parameters {
         if (size > 0)
             bytes[size++] = ';';
     }
-    void Digits(int n) {
-        if (n >= 100)
-            bytes[size++] = static_cast<char>('0' + n / 100);
-        if (n >= 10)
-            bytes[size++] = static_cast<char>('0' + n / 10 % 10);
-        bytes[size++] = static_cast<char>('0' + n % 10);
-    }
+    void Digits(int n) { size += WriteDecimal(&bytes[size], n); }
     void Add(int n) {
         Separate();
         Digits(n);

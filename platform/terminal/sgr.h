@@ -36,6 +36,11 @@ struct CellLook {
     constexpr bool operator==(const CellLook&) const = default;
 };
 
+// Whether a character shows as a blank: 00h, 20h and FFh.
+inline bool IsBlank(uint8_t character) {
+    return character == 0x00 || character == 0x20 || character == 0xFF;
+}
+
 // The look of a character in an attribute; `pointer` shows it as the mouse
 // driver's text pointer does (colours inverted; reversed in monochrome).
 CellLook LookOf(uint8_t character, uint8_t attribute, const Look& look, bool pointer = false);
