@@ -1,5 +1,7 @@
 #include "menu/console/files.h"
 
+#include <array>
+
 #include "menu/console/fatal_error.h"
 #include "platform/pc.h"
 #include "platform/services.h"
@@ -132,6 +134,24 @@ void Take() {
     ++Input.position;
 }
 
+// Whether a byte needs a look of its own: it ends a line, is dropped or
+// ends the data. The others are taken in runs.
+constexpr std::array<bool, 256> MakeSpecialBytes() {
+    std::array<bool, 256> special{};
+    special[0] = special[kLineFeed] = special[kCarriageReturn] = special[kCtrlZ] = true;
+    return special;
+}
+constexpr std::array<bool, 256> kSpecialByte = MakeSpecialBytes();
+
+// The bytes from the read position up to the next special byte or the end
+// of the buffer.
+uint16_t PlainRun() {
+    uint16_t end = Input.position;
+    while (end < Input.filled && !kSpecialByte[Input.buffer[end]])
+        ++end;
+    return static_cast<uint16_t>(end - Input.position);
+}
+
 } // namespace
 
 int16_t FileErrorNumber(uint16_t dosError) {
@@ -182,6 +202,18 @@ Text ReadLine() {
     bool afterLineFeed = false;
     uint8_t byte = 0;
     while (Peek(byte)) {
+        // A run is charged and kept at once, with the outcome of taking its
+        // bytes one by one: either check fails with the same fatal error.
+        if (uint16_t run = PlainRun(); run > 0) {
+            ChargeStringSpace(run);
+            if (run > kMaxTextLength - line.length)
+                FatalError(error::kOutOfStringSpace, ErrorPlace::StringSpace);
+            KeepBytes(&Input.buffer[Input.position], run);
+            Input.position = static_cast<uint16_t>(Input.position + run);
+            line.length = static_cast<uint16_t>(line.length + run);
+            afterLineFeed = false;
+            continue;
+        }
         Take();
         if (byte == kCarriageReturn && !afterLineFeed) {
             if (Peek(byte) && byte == kLineFeed)

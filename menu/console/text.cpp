@@ -1,5 +1,6 @@
 #include "menu/console/text.h"
 
+#include <algorithm>
 #include <array>
 
 #include "menu/console/fatal_error.h"
@@ -118,6 +119,11 @@ uint8_t* StringStoreTop() {
 
 void KeepByte(uint8_t byte) {
     Store.space[Store.top++] = byte;
+}
+
+void KeepBytes(const uint8_t* bytes, uint16_t count) {
+    std::copy_n(bytes, count, &Store.space[Store.top]);
+    Store.top += count;
 }
 
 void KeepRoomAfter(const Text& text, uint16_t length) {

@@ -44,6 +44,7 @@ uint8_t* AllocateText(uint16_t length);
 // there must have been charged first.
 uint8_t* StringStoreTop();
 void KeepByte(uint8_t byte);
+void KeepBytes(const uint8_t* bytes, uint16_t count);
 
 // Keeps room right after `text`, the newest text in the store, so that
 // PadWithBlanks can later make it `length` characters long in place.

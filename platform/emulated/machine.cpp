@@ -176,26 +176,18 @@ uint8_t Machine::CursorColumn(uint8_t page) const {
     return memory_[Linear(kBiosDataSegment, kCursorPositions + 2 * (page & 7))];
 }
 
-namespace {
-constexpr uint32_t kVideoStart = 0xB0000;
-constexpr uint32_t kVideoEnd = 0xC0000;
-} // namespace
-
 void Machine::MarkVideo(uint32_t linear, uint32_t length) {
-    if (videoTouched_.empty())
-        videoTouched_.assign(kVideoEnd - kVideoStart, false);
     for (uint32_t at = linear; at < linear + length; ++at)
         if (at >= kVideoStart && at < kVideoEnd)
             videoTouched_[at - kVideoStart] = true;
 }
 
 bool Machine::VideoTouched(uint32_t linear) const {
-    return linear >= kVideoStart && linear < kVideoEnd && !videoTouched_.empty() &&
-           videoTouched_[linear - kVideoStart];
+    return linear >= kVideoStart && linear < kVideoEnd && videoTouched_[linear - kVideoStart];
 }
 
 void Machine::ClearVideoTouched() {
-    videoTouched_.assign(kVideoEnd - kVideoStart, false);
+    videoTouched_.reset();
 }
 
 uint8_t Machine::ActivePage() const {

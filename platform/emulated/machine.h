@@ -5,6 +5,7 @@
 // idle wait does, files, programs, the end) is its Host.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -217,7 +218,10 @@ private:
     // INT 33h AX=3 calls since the program last found no key waiting.
     int statusCallsSinceNoKey_ = 0;
     bool keyReadSinceNoKey_ = false; // INT 16h AH=00h, likewise
-    std::vector<bool> videoTouched_;
+    // One bit a byte of video memory (B0000h to BFFFFh).
+    static constexpr uint32_t kVideoStart = 0xB0000;
+    static constexpr uint32_t kVideoEnd = 0xC0000;
+    std::bitset<kVideoEnd - kVideoStart> videoTouched_;
     void* transferArea_ = nullptr;
     uint16_t extendedError_ = 0;
     std::vector<CriticalHandler> handlers_;
