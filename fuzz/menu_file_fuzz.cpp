@@ -7,8 +7,13 @@
 // larger than the string store or a line longer than a text can be.
 //
 // Input: one flag byte, then the file. Flag 1: the file is the rest of the
-// input repeated to more than the longest text (huge lines); flag 2: repeated
-// to more than the string store (huge files).
+// input repeated to more than the longest text (huge lines). Flag 2: two
+// bytes (low first) give the room left in the string store, up to 8 KiB, the
+// rest charged before the read as if earlier texts held it, and the file
+// is the rest of the input repeated to more than that room (files larger
+// than the store, with its end anywhere across the 512-byte reads, at the
+// cost of a few kilobytes rather than the whole store).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +31,8 @@
 #include "toolkit/screen/toolkit_state.h"
 
 namespace {
+
+constexpr uint32_t kLargestRoom = 8192;
 
 struct ModelResult {
     std::string data;                    // the file up to a Ctrl-Z, bytes 0 dropped
@@ -77,14 +84,24 @@ __attribute__((no_sanitize("coverage"))) void ModelLines(const std::string& file
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
-    size_t repeatTo = data[0] == 1   ? menu::kMaxTextLength + 2048u
-                      : data[0] == 2 ? platform::kStringSpace + 2048u
-                                     : 0;
-    if (!file.empty()) {
-        std::string unit = file;
-        while (file.size() < repeatTo)
-            file += unit;
+    const uint8_t flag = data[0];
+    size_t skip = 1;
+    uint32_t room = platform::kStringSpace;
+    if (flag == 2) {
+        if (size < 3)
+            return 0;
+        room = static_cast<uint32_t>(data[1] | data[2] << 8) % kLargestRoom;
+        skip = 3;
+    }
+    std::string file(reinterpret_cast<const char*>(data) + skip, size - skip);
+    size_t repeatTo = flag == 1 ? menu::kMaxTextLength + 2048u : flag == 2 ? room + 2048u : 0;
+    if (!file.empty() && file.size() < repeatTo) {
+        // Whole copies of the input to at least repeatTo bytes, doubled
+        // rather than appended a copy at a time.
+        size_t whole = (repeatTo + file.size() - 1) / file.size() * file.size();
+        file.reserve(whole);
+        while (file.size() < whole)
+            file.append(file, 0, std::min(file.size(), whole - file.size()));
     }
 
     toolkit::ToolkitState = {};
@@ -102,9 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(pc.machine().Memory() + 0xB8000, 0, 0x8000); // no report of an earlier input
     pc.WriteFile("MENU.CFG", file);
 
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines; // into the string store, kept until the next input
     bool closed = false;
     platform::sim::RunResult run = pc.Run([&] {
+        menu::ChargeStringSpace(platform::kStringSpace - room);
         menu::OpenInput(menu::TextOf("MENU.CFG"));
         while (!menu::AtEnd()) {
             menu::Text line = menu::ReadLine();
@@ -122,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t longest = 0;
     for (std::string_view line : model.lines)
         longest = std::max(longest, line.size());
-    bool tooLarge = model.charged > platform::kStringSpace || longest > menu::kMaxTextLength;
+    bool tooLarge = model.charged > room || longest > menu::kMaxTextLength;
 
     if (lines.size() > model.lines.size())
         Fail("more lines than the file has", model.lines.size());
@@ -135,16 +153,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Fail("the program ended after the file was closed", lines.size());
         if (lines.size() != model.lines.size())
             Fail("fewer lines than the file has", lines.size());
-        if (model.charged > platform::kStringSpace)
-            Fail("a file larger than the string store was read whole", lines.size());
+        if (model.charged > room)
+            Fail("a file larger than the room in the string store was read whole", lines.size());
         return 0;
     }
     if (!run.ended)
         Fail("reading stopped without an end of the program", lines.size());
     if (!tooLarge)
         Fail("a fatal error for a file that fits the string store", lines.size());
-    std::string report = pc.standardOutput + pc.ScreenText();
-    if (report.find("Out of string space") == std::string::npos)
+    constexpr std::string_view kMessage = "Out of string space";
+    if (pc.standardOutput.find(kMessage) == std::string::npos &&
+        pc.ScreenText().find(kMessage) == std::string::npos)
         Fail("the fatal error is not 14 \"Out of string space\"", lines.size());
     return 0;
 }

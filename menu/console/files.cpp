@@ -22,7 +22,9 @@ struct InputFile {
     uint16_t position = 0; // next byte in the buffer
     bool ended = false;    // the end of the file or a Ctrl-Z was met
     uint8_t name[kNameSize] = {};
-    uint8_t buffer[kBufferSize] = {};
+    // One byte more than a read fills: a special byte after the data read
+    // ends every run of plain bytes there (see PlainRun).
+    uint8_t buffer[kBufferSize + 1] = {};
 };
 InputFile Input;
 
@@ -101,6 +103,7 @@ void FillBuffer() {
     if (r.carry)
         FileFailure(r.ax, ErrorPlace::Read);
     Input.filled = r.ax <= kBufferSize ? r.ax : kBufferSize;
+    Input.buffer[Input.filled] = 0;
     Input.position = 0;
 }
 
@@ -143,13 +146,14 @@ constexpr std::array<bool, 256> MakeSpecialBytes() {
 }
 constexpr std::array<bool, 256> kSpecialByte = MakeSpecialBytes();
 
-// The bytes from the read position up to the next special byte or the end
-// of the buffer.
+// The bytes from the read position up to the next special byte, at the
+// end of the data read at the latest.
 uint16_t PlainRun() {
-    uint16_t end = Input.position;
-    while (end < Input.filled && !kSpecialByte[Input.buffer[end]])
+    const uint8_t* start = &Input.buffer[Input.position];
+    const uint8_t* end = start;
+    while (!kSpecialByte[*end])
         ++end;
-    return static_cast<uint16_t>(end - Input.position);
+    return static_cast<uint16_t>(end - start);
 }
 
 } // namespace
