@@ -70,6 +70,9 @@ private:
     void Send();
     void EnterPageMode();
     void CheckSize(bool repaintOnChange);
+    // The rows of the page the terminal must show: 24, or 25 when row 25
+    // holds anything.
+    int RowsNeeded();
     void RepaintWhole();
     std::string EraseOutsidePage() const;
     void SetMouseReporting(bool on);
@@ -103,6 +106,7 @@ private:
     bool pageMode_ = false;
     Size size_;
     bool tooSmall_ = false;
+    int rowsNeeded_ = kTextRows;  // as the message that the terminal is too small says
     bool eraseOutside_ = false;   // before the next frame
     bool outsideUnknown_ = false; // a command may have written outside the page
     bool mouseReporting_ = false;

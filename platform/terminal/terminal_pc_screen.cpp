@@ -3,10 +3,12 @@
 // size and mouse reporting.
 #include "platform/terminal/terminal_pc.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/services.h"
 #include "platform/terminal/escapes.h"
+#include "platform/terminal/size_message.h"
 
 namespace platform::terminal {
 
@@ -110,25 +112,36 @@ void TerminalPc::RepaintWhole() {
     eraseOutside_ = false;
 }
 
+// The program never writes row 25 (the console's text area is rows 1 to 24),
+// so a terminal of 24 rows shows the whole page; should anything land on
+// row 25 after all (anything but the blanks in 7 on 0 it starts with), the
+// page needs its 25 rows to show it.
+int TerminalPc::RowsNeeded() {
+    const uint8_t* memory = machine_.VideoPage(machine_.ActivePage());
+    for (int i = kTextRows * kColumns; i < kCells; ++i)
+        if (memory[2 * i] != ' ' || memory[2 * i + 1] != kBlankAttribute)
+            return kRows;
+    return kTextRows;
+}
+
 void TerminalPc::CheckSize(bool repaintOnChange) {
     Size now = terminal_.CurrentSize();
     bool changed = now.rows != size_.rows || now.columns != size_.columns;
     size_ = now;
     if (!pageMode_)
         return;
-    bool small = size_.rows < kRows || size_.columns < kColumns;
-    if (small) {
-        if (tooSmall_ && !changed)
+    int needed = RowsNeeded();
+    if (size_.rows < needed || size_.columns < kColumns) {
+        if (tooSmall_ && !changed && needed == rowsNeeded_)
             return;
         tooSmall_ = true;
+        rowsNeeded_ = needed;
         SetMouseReporting(false);
         out_ += kResetPen;
         out_ += kHome;
         out_ += kClearScreen;
         out_ += kHideCursor;
-        out_ += "Please make the terminal at least 80 x 25 to show the menu.\r\n";
-        out_ +=
-            "It is now " + std::to_string(size_.columns) + " x " + std::to_string(size_.rows) + ".";
+        out_ += SizeMessage(size_.rows, size_.columns, needed);
         renderer_.Forget();
         return;
     }
@@ -147,6 +160,11 @@ void TerminalPc::Present(std::optional<Position> cursor) {
         Send();
         return;
     }
+    // Row 25 may have come to hold something, or be empty again.
+    int needed = RowsNeeded();
+    bool small = size_.rows < needed || size_.columns < kColumns;
+    if (small != tooSmall_ || (small && needed != rowsNeeded_))
+        CheckSize(false);
     if (tooSmall_) {
         Send();
         return;
@@ -161,10 +179,16 @@ void TerminalPc::Present(std::optional<Position> cursor) {
                      machine_.VideoTouched(base + 2 * i + 1);
         stored_[i] = stored_[i] || touched[i];
     }
+    // On a terminal of 24 rows the page's row 25 (empty) is not drawn.
+    bool row25Shown = size_.rows >= kRows;
+    if (!row25Shown)
+        std::fill(touched.begin() + kTextRows * kColumns, touched.end(), false);
     std::optional<Position> pointer;
     if (PointerShown()) {
         const emulated::MouseState& m = machine_.Mouse();
         pointer = Position{std::min(m.y / 8 + 1, kRows), std::min(m.x / 8 + 1, kColumns)};
+        if (pointer->row == kRows && !row25Shown)
+            pointer.reset();
     }
     if (eraseOutside_) {
         out_ += EraseOutsidePage();

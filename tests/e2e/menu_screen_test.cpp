@@ -381,7 +381,7 @@ TEST_F(E2eTest, MenuFileWithLineFeedsAloneIsReadAsLines) {
 TEST_F(E2eTest, SmallTerminalShowsAMessageAndThePageComesBack) {
     PtyTerminal& t = StartMenu(30);
     t.Resize(20, 60);
-    ASSERT_TRUE(t.WaitForText("at least 80 x 25")) << Screen();
+    ASSERT_TRUE(t.WaitForText("at least 80 x 24")) << Screen();
     EXPECT_FALSE(t.Contains("Z7 Menu System")) << Screen();
     EXPECT_EQ(t.MouseMode(), VTERM_PROP_MOUSE_NONE);
     // Keys typed while the page cannot be seen do nothing.
