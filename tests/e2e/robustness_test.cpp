@@ -221,16 +221,19 @@ std::string PeekString(pid_t pid, uint64_t address) {
 }
 
 // Follows the system calls of `pid` (a child of ours, stopped by the caller
-// of this function's loop) and runs `before` once, when the process is about
-// to open a path whose last component is `name`; then lets it go. False when
-// the process could not be followed or ended first.
-bool BeforeOpen(pid_t pid, const std::string& name, const std::function<void()>& before) {
+// of this function's loop): runs `attached` once the process is followed,
+// and `before` once, when it is about to open a path whose last component
+// is `name`; then lets it go. False when the process could not be followed
+// or ended first.
+bool BeforeOpen(pid_t pid, const std::string& name, const std::function<void()>& attached,
+                const std::function<void()>& before) {
     if (ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD) != 0 ||
         ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0)
         return false;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status))
         return false;
+    attached();
     bool done = false;
     int signal = 0;
     for (int calls = 0; calls < 200000 && !done; ++calls) {
@@ -485,9 +488,11 @@ TEST_F(RobustnessTest, MenuFileRemovedBetweenTheTestAndTheOpenIsFileNotFound) {
             std::this_thread::sleep_for(milliseconds(5));
     }
     ASSERT_TRUE(shell);
-    t.Type("\r");
     std::string path = PathOf("GONE.CFG");
-    bool followed = BeforeOpen(*shell, "GONE.CFG", [&] { unlink(path.c_str()); });
+    // The line goes only once the shell is followed: otherwise the program
+    // may open the file before the test looks, and then never again.
+    bool followed = BeforeOpen(
+        *shell, "GONE.CFG", [&] { t.Type("\r"); }, [&] { unlink(path.c_str()); });
     if (!followed && fs::exists(path))
         GTEST_SKIP() << "cannot follow the program's system calls (ptrace not allowed here)";
     ASSERT_TRUE(followed);
