@@ -1,8 +1,10 @@
 // The three help pages, shown when the argument text holds a "?".
+#include <array>
 #include <span>
 #include <string_view>
 
 #include "menu/console/console.h"
+#include "menu/example_entries.h"
 #include "menu/stages.h"
 
 namespace menu {
@@ -22,28 +24,13 @@ constexpr std::string_view kPage1[] = {
     "",
 };
 
-constexpr std::string_view kPage2[] = {
-    "The format for the data file is that the first line is the description",
-    "and the next line contains the command or batch file name.",
-    "LOTUS 1-2-3  v2.3",
-    "lotus.bat",
-    "FoxPro v2.0",
-    "Fox.bat",
-    " ",
-    " ",
-    "Format A: Drive",
-    "Format A: /u",
-    "Scan A: Drive",
-    "Scan A: /nomem",
-    "---------------------------  End of file (do not include this line!)",
-    "",
-    "See, even the blank space must have the second line blank as well. ",
-    "The information lines can not be longer than 65 characters.",
-    "I hope this helps.",
-    "",
-    "THE DATA FILE'S NUMBER OF LINES MUST BE DIVISIBLE BY 2.  IF YOU HAVE",
-    "A BLANK LINE AT THE BOTTOM, THE PROGRAM WILL GIVE YOU AN ERROR.",
-};
+constexpr auto kPage2 = JoinLines(
+    Lines("The format for the data file is that the first line is the description",
+          "and the next line contains the command or batch file name."),
+    kExampleEntries,
+    Lines("The information lines can not be longer than 65 characters.", "I hope this helps.", "",
+          "THE DATA FILE'S NUMBER OF LINES MUST BE DIVISIBLE BY 2.  IF YOU HAVE",
+          "A BLANK LINE AT THE BOTTOM, THE PROGRAM WILL GIVE YOU AN ERROR."));
 
 // The distribution notice and the warranty disclaimer: at most 21 lines of
 // at most 80 characters, so that nothing scrolls.

@@ -8,6 +8,7 @@
 
 #include "menu/console/console.h"
 #include "menu/console/files.h"
+#include "menu/example_entries.h"
 #include "menu/stages.h"
 #include "menu/state.h"
 #include "platform/pc.h"
@@ -18,29 +19,12 @@ namespace menu {
 
 namespace {
 
-constexpr std::array<std::string_view, 21> kOddLineBlock{{
-    "The Z7Menu config file requires that each menu entry needs two",
-    "Lines of data.  The first line is the description and the second",
-    "line is either the command or batch file that needs to be executed.",
-    "",
-    "The default .cfg file is Z7MENU.CFG.  An example set of entries would",
-    "be:",
-    "",
-    "LOTUS 1-2-3  v2.3",
-    "lotus.bat",
-    "FoxPro v2.0",
-    "Fox.bat",
-    " ",
-    " ",
-    "Format A: Drive",
-    "Format A: /u",
-    "Scan A: Drive",
-    "Scan A: /nomem",
-    "---------------------------  End of file (do not include this line!)",
-    "",
-    "See, even the blank space must have the second line blank as well. ",
-    "I hope this helps.",
-}};
+constexpr auto kOddLineBlock = JoinLines(
+    Lines("The Z7Menu config file requires that each menu entry needs two",
+          "Lines of data.  The first line is the description and the second",
+          "line is either the command or batch file that needs to be executed.", "",
+          "The default .cfg file is Z7MENU.CFG.  An example set of entries would", "be:", ""),
+    kExampleEntries, Lines("I hope this helps."));
 
 // At the cursor, wherever the screen left it; the screen, the colours and
 // the pointer stay as they are so that the message stays visible.
