@@ -16,7 +16,7 @@
 #include "menu/console/console.h"
 #include "menu/program.h"
 #include "platform/sim/sim_pc.h"
-#include "toolkit/dos/file_exists.h"
+#include "toolkit/dos/dos_error.h"
 #include "toolkit/screen/toolkit_state.h"
 
 namespace {

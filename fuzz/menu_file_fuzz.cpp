@@ -27,7 +27,7 @@
 #include "menu/program.h"
 #include "platform/limits.h"
 #include "platform/sim/sim_pc.h"
-#include "toolkit/dos/file_exists.h"
+#include "toolkit/dos/dos_error.h"
 #include "toolkit/screen/toolkit_state.h"
 
 namespace {

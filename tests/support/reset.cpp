@@ -1,5 +1,5 @@
 #include "tests/support/sim_test.h"
-#include "toolkit/dos/file_exists.h"
+#include "toolkit/dos/dos_error.h"
 #include "toolkit/screen/toolkit_state.h"
 #ifdef Z7_HAVE_MENU
 #include "menu/program.h"

@@ -2,7 +2,6 @@
 
 #include "platform/pc.h"
 #include "platform/services.h"
-#include "toolkit/dos/file_exists.h"
 
 namespace toolkit {
 

@@ -1,12 +1,11 @@
-// Inside the file test: the toolkit's error state, its two mapping tables,
-// the critical-error guard around DOS calls, and the name conversion.
+// The toolkit's DOS error state: the error word and its two mapping tables,
+// and the critical-error guard around DOS calls.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "platform/registers.h"
-#include "toolkit/text.h"
 
 namespace toolkit {
 
@@ -92,11 +91,6 @@ extern uint8_t DosMajorVersion;
 extern Recovery RecoveryPoint;
 extern platform::FarAddress SavedCriticalHandler;
 
-// The file test's buffers: the name as DOS takes it, and the disk transfer
-// area of the search.
-extern uint8_t NameBuffer[66];
-extern uint8_t FindBuffer[43];
-
 void InstallCriticalHandler(Recovery recoveryPoint);
 void RestoreCriticalHandler();
 // INT 21h with `registers` in and out, noticing a critical error raised
@@ -114,12 +108,14 @@ ExtendedError QueryExtendedError();
 void SetErrorFromDos(uint16_t code);
 void SetErrorFromCritical(uint16_t code);
 
-// NameBuffer holding the name and a zero byte, or null (code 19) for a
-// length of 0 or above 64.
-struct AsciizName {
-    const uint8_t* name = nullptr;
-    uint16_t errorCode = 0;
-};
-[[nodiscard]] AsciizName NameToAsciiz(const Text& name);
+// The error word as the program reads and sets it: -1 when an error is
+// recorded, else 0; the error number; a number of the program's own.
+int16_t DosErrorPending();
+int16_t DosErrorCode();
+void SetDosErrorCode(int16_t& code);
+
+// Puts the error word, the critical-error flag and the saved handler back
+// to their start values (program start, and between tests).
+void ResetDosErrorState();
 
 } // namespace toolkit

@@ -1,4 +1,4 @@
-// The file existence test and the toolkit's error word.
+// The file existence test, and the buffers and name conversion it uses.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +11,17 @@ namespace toolkit {
 // the test failed; the reason is then in the error word.
 int16_t FileExists(Text& name);
 
-int16_t DosErrorPending();
-int16_t DosErrorCode();
-void SetDosErrorCode(int16_t& code);
+// The file test's buffers: the name as DOS takes it, and the disk transfer
+// area of the search.
+extern uint8_t NameBuffer[66];
+extern uint8_t FindBuffer[43];
 
-// Puts the error word, the critical-error flag and the saved handler back
-// to their start values (program start, and between tests).
-void ResetDosErrorState();
+// NameBuffer holding the name and a zero byte, or null (code 19) for a
+// length of 0 or above 64.
+struct AsciizName {
+    const uint8_t* name = nullptr;
+    uint16_t errorCode = 0;
+};
+[[nodiscard]] AsciizName NameToAsciiz(const Text& name);
 
 } // namespace toolkit
