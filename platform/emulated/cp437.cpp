@@ -1,5 +1,8 @@
 #include "platform/emulated/cp437.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace platform::emulated {
 
 // clang-format off
@@ -51,6 +54,65 @@ std::string Utf8(char32_t c) {
         s += static_cast<char>(0x80 | (c & 0x3F));
     }
     return s;
+}
+
+char32_t Cp437Character(uint8_t byte) {
+    constexpr char32_t kNoBreakSpace = U'\u00A0';
+    if (byte < 0x80)
+        return byte;
+    return byte == 0xFF ? kNoBreakSpace : kCp437[byte];
+}
+
+std::optional<uint8_t> Cp437Byte(char32_t character) {
+    using Entry = std::pair<char32_t, uint8_t>;
+    static const std::array<Entry, 128> sorted = [] {
+        std::array<Entry, 128> table{};
+        for (int i = 0; i < 128; ++i)
+            table[i] = {Cp437Character(static_cast<uint8_t>(0x80 + i)),
+                        static_cast<uint8_t>(0x80 + i)};
+        std::sort(table.begin(), table.end());
+        return table;
+    }();
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), Entry{character, 0});
+    if (it == sorted.end() || it->first != character)
+        return std::nullopt;
+    return it->second;
+}
+
+Utf8Sequence DecodeUtf8(std::string_view bytes) {
+    using Kind = Utf8Sequence::Kind;
+    if (bytes.empty())
+        return {Kind::Incomplete};
+    auto at = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    uint8_t lead = at(0);
+    if (lead < 0x80)
+        return {Kind::Character, lead, 1};
+    // The length, and the range of the second byte that keeps the form
+    // shortest, below the surrogates and at most U+10FFFF.
+    uint8_t length = 0, low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return {Kind::Invalid};
+    }
+    char32_t character = static_cast<char32_t>(lead & (0x7F >> length));
+    for (size_t i = 1; i < length; ++i) {
+        if (i >= bytes.size())
+            return {Kind::Incomplete};
+        uint8_t b = at(i);
+        if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF))
+            return {Kind::Invalid};
+        character = (character << 6) | static_cast<char32_t>(b & 0x3F);
+    }
+    return {Kind::Character, character, length};
 }
 
 } // namespace platform::emulated

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform::emulated {
 
@@ -12,5 +14,23 @@ extern const std::array<char32_t, 256> kCp437;
 
 // The UTF-8 bytes of one Unicode character.
 std::string Utf8(char32_t code);
+
+// Code page 437 as a text encoding: the character a byte 80h to FFh stands
+// for (FFh is the no-break space that shows as a blank); other bytes as they
+// are.
+char32_t Cp437Character(uint8_t byte);
+// The byte 80h to FFh that stands for a character, if there is one.
+std::optional<uint8_t> Cp437Byte(char32_t character);
+
+// The UTF-8 sequence at the start of `bytes`: a character in shortest form
+// (no surrogates, at most U+10FFFF), the start of one that `bytes` cut
+// short, or none.
+struct Utf8Sequence {
+    enum class Kind : uint8_t { Character, Incomplete, Invalid };
+    Kind kind = Kind::Invalid;
+    char32_t character = 0;
+    uint8_t length = 0; // of a character
+};
+Utf8Sequence DecodeUtf8(std::string_view bytes);
 
 } // namespace platform::emulated

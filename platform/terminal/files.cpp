@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/emulated/dos_name_resolver.h"
-#include "platform/limits.h"
 #include "platform/services.h"
+#include "platform/terminal/host_text.h"
 
 namespace platform::terminal {
 
@@ -20,6 +20,7 @@ using emulated::FindEntry;
 using emulated::HasWildcard;
 using emulated::JoinPath;
 using emulated::ResolvedName;
+using emulated::SameIgnoringCase;
 
 namespace {
 
@@ -27,9 +28,7 @@ constexpr uint8_t kDeviceFault = 0x0A;
 constexpr uint8_t kDriveNotReady = 0x02;
 constexpr uint8_t kGeneralFailure = 0x0C;
 constexpr uint16_t kHandleLimit = 20; // DOS's default FILES=20
-constexpr uint8_t kCarriageReturn = 13;
-constexpr uint8_t kCtrlZ = 26;
-constexpr uint8_t kLineFeed = 10;
+constexpr size_t kReadPiece = 32768;
 
 // Relative names start at the current directory, rooted ones at the root.
 std::optional<ResolvedName> Resolve(std::string_view dosName, bool keepLast, uint16_t& error) {
@@ -51,30 +50,38 @@ bool IsRegularFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Whether the file's data holds a CR; reads it once, from the start. Only
-// what the program can read counts: the data ends at a Ctrl-Z, and a file
-// whose data goes on past the string store ends the load with "Out of
-// string space" either way, so the scan stops there and never runs on
-// through a huge or growing file.
-std::optional<bool> HoldsCarriageReturn(int fd) {
-    uint8_t chunk[65536];
+// Surveys the file's data once, from the start; the survey stops where what
+// follows cannot count, so it never runs on through a huge or growing file.
+std::optional<TextSurvey> Survey(int fd) {
+    TextSurvey survey;
+    std::vector<char> chunk(65536);
     off_t at = 0;
-    while (at <= static_cast<off_t>(platform::kStringSpace)) {
-        ssize_t n = pread(fd, chunk, sizeof chunk, at);
+    for (;;) {
+        ssize_t n = pread(fd, chunk.data(), chunk.size(), at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return std::nullopt;
-        if (n == 0)
-            return false;
-        uint8_t* end = std::find(chunk, chunk + n, kCtrlZ);
-        if (std::find(chunk, end, kCarriageReturn) != end)
-            return true;
-        if (end != chunk + n)
-            return false;
+        if (n == 0 || !survey.Take(std::string_view(chunk.data(), static_cast<size_t>(n))))
+            return survey;
         at += n;
     }
-    return false;
+}
+
+// Where a name from the PC leads: a short name to its host file, any other
+// name through the lookup, in the host's text.
+std::optional<ResolvedName> Locate(const HostNaming& naming, const char* name, bool keepLast,
+                                   uint16_t& error) {
+    for (const ShortName& shortName : naming.shortNames) {
+        if (SameIgnoringCase(shortName.pcName, name)) {
+            size_t slash = shortName.hostPath.rfind('/');
+            if (slash == std::string::npos)
+                return ResolvedName{"", shortName.hostPath};
+            return ResolvedName{shortName.hostPath.substr(0, slash + 1),
+                                shortName.hostPath.substr(slash + 1)};
+        }
+    }
+    return Resolve(naming.utf8 ? PcTextToHost(name) : std::string(name), keepLast, error);
 }
 
 ssize_t ReadSome(int fd, uint8_t* buffer, size_t count) {
@@ -138,7 +145,7 @@ HostFiles::~HostFiles() {
 
 DosResult HostFiles::FindFirst(const char* name) {
     uint16_t error = 0;
-    std::optional<ResolvedName> r = Resolve(name, true, error);
+    std::optional<ResolvedName> r = Locate(naming_, name, true, error);
     if (!r)
         return DosResult::Failed(error);
     if (r->last.empty())
@@ -170,7 +177,7 @@ DosResult HostFiles::FindFirst(const char* name) {
 
 DosResult HostFiles::Open(const char* name) {
     uint16_t error = 0;
-    std::optional<ResolvedName> r = Resolve(name, false, error);
+    std::optional<ResolvedName> r = Locate(naming_, name, false, error);
     if (!r)
         return DosResult::Failed(error);
     if (r->last.empty())
@@ -193,13 +200,14 @@ DosResult HostFiles::Open(const char* name) {
         return DosResult::Failed(dos::kAccessDenied);
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::optional<bool> holdsCr = HoldsCarriageReturn(fd);
-    if (!holdsCr) {
+    std::optional<TextSurvey> survey = Survey(fd);
+    if (!survey) {
         int e = errno;
         close(fd);
         return FromErrno(e, FileOperation::Read);
     }
-    files_[handle] = OpenFile{fd, !*holdsCr, false};
+    lastEncoding_ = survey->Encoding();
+    files_.emplace(handle, OpenFile{fd, Presenter(survey->For(naming_.utf8)), {}, false});
     return DosResult::Ok(handle);
 }
 
@@ -208,39 +216,33 @@ DosResult HostFiles::Read(uint16_t handle, uint8_t* buffer, uint16_t count) {
     if (it == files_.end())
         return DosResult::Failed(dos::kInvalidHandle);
     OpenFile& file = it->second;
-    if (!file.addCarriageReturns) {
+    if (file.presenter.AsItStands()) {
         ssize_t n = ReadSome(file.fd, buffer, count);
         if (n < 0)
             return FromErrno(errno, FileOperation::Read);
         return DosResult::Ok(static_cast<uint16_t>(n));
     }
-    uint16_t out = 0;
-    if (file.lineFeedOwed && out < count) {
-        buffer[out++] = kLineFeed;
-        file.lineFeedOwed = false;
-    }
-    uint16_t room = static_cast<uint16_t>(count - out);
-    // Every byte read may become two.
-    size_t want = room >= 2 ? room / 2 : room;
-    if (want == 0)
-        return DosResult::Ok(out);
-    uint8_t raw[32768];
-    want = std::min(want, sizeof raw);
-    ssize_t n = ReadSome(file.fd, raw, want);
-    if (n < 0)
-        return FromErrno(errno, FileOperation::Read);
-    for (ssize_t i = 0; i < n; ++i) {
-        if (raw[i] == kLineFeed) {
-            buffer[out++] = kCarriageReturn;
-            if (out < count)
-                buffer[out++] = kLineFeed;
-            else
-                file.lineFeedOwed = true;
+    // A piece read may present as nothing (the start of a character), so
+    // read on until there is something or the file has ended.
+    std::vector<uint8_t> raw;
+    while (file.presented.empty() && !file.atEnd && count > 0) {
+        raw.resize(std::min<size_t>(count, kReadPiece));
+        ssize_t n = ReadSome(file.fd, raw.data(), raw.size());
+        if (n < 0)
+            return FromErrno(errno, FileOperation::Read);
+        if (n == 0) {
+            file.presenter.Finish(file.presented);
+            file.atEnd = true;
         } else {
-            buffer[out++] = raw[i];
+            file.presenter.Take(
+                std::string_view(reinterpret_cast<const char*>(raw.data()), static_cast<size_t>(n)),
+                file.presented);
         }
     }
-    return DosResult::Ok(out);
+    size_t out = std::min<size_t>(count, file.presented.size());
+    std::copy_n(file.presented.begin(), out, buffer);
+    file.presented.erase(0, out);
+    return DosResult::Ok(static_cast<uint16_t>(out));
 }
 
 DosResult HostFiles::Close(uint16_t handle) {
@@ -252,6 +254,12 @@ DosResult HostFiles::Close(uint16_t handle) {
     if (close(fd) != 0 && errno != EINTR)
         return FromErrno(errno, FileOperation::Close);
     return DosResult::Ok();
+}
+
+std::string HostFiles::HostCommandLine(std::string_view pcText) const {
+    if (!naming_.utf8 || lastEncoding_ == TextEncoding::OtherUtf8)
+        return std::string(pcText);
+    return PcTextToHost(pcText);
 }
 
 } // namespace platform::terminal

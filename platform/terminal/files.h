@@ -11,10 +11,13 @@
 // symbolic link counts as what it points at); directories, FIFOs, sockets
 // and devices never do, so such a name is never read.
 //
-// Line ends: a file whose data holds no CR at all is presented with each LF
-// as CR LF; a file with any CR in its data is presented exactly as it
-// stands. The data ends at a Ctrl-Z or, for this test, at the size of the
-// string store, past which the load fails whatever the line ends.
+// Short names: a host file whose name the PC cannot take is given to it
+// under a short name of the terminal PC's own (see arguments.h), which
+// stands for that file whatever the current directory holds.
+//
+// Text: on a host whose text is UTF-8, a name leaving the PC has its bytes
+// 80h to FFh as their UTF-8 characters; a file is read as presentation.h
+// says, its line ends whatever the host's text.
 //
 // Host errors as DOS reports them (the menu program's run-time error in
 // brackets, as its file services map them):
@@ -37,9 +40,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/emulated/dos_names.h"
 #include "platform/emulated/machine.h"
+#include "platform/terminal/presentation.h"
 
 namespace platform::terminal {
 
@@ -58,9 +64,20 @@ using emulated::WildcardMatch;
 // directory that cannot be found gives DOS error 3 in `error`.
 std::optional<std::string> ResolveName(std::string_view dosName, bool keepLast, uint16_t& error);
 
+// A name the terminal PC gave the PC for a host file.
+struct ShortName {
+    std::string pcName; // as the program may spell it: letters in any case
+    std::string hostPath;
+};
+
+struct HostNaming {
+    bool utf8 = false; // the host's text is UTF-8
+    std::vector<ShortName> shortNames;
+};
+
 class HostFiles {
 public:
-    HostFiles() = default;
+    explicit HostFiles(HostNaming naming = {}) : naming_(std::move(naming)) {}
     ~HostFiles();
     HostFiles(const HostFiles&) = delete;
     HostFiles& operator=(const HostFiles&) = delete;
@@ -70,12 +87,20 @@ public:
     DosResult Read(uint16_t handle, uint8_t* buffer, uint16_t count);
     DosResult Close(uint16_t handle);
 
+    // A command line for the host's interpreter. On a UTF-8 host its bytes
+    // 80h to FFh become their UTF-8 characters, unless the text file read
+    // last was UTF-8 presented as it stands: its commands go as written.
+    std::string HostCommandLine(std::string_view pcText) const;
+
 private:
     struct OpenFile {
         int fd = -1;
-        bool addCarriageReturns = false; // an LF-only file
-        bool lineFeedOwed = false;       // the LF of a CR LF that did not fit
+        Presenter presenter;
+        std::string presented; // presented and not yet read
+        bool atEnd = false;
     };
+    HostNaming naming_;
+    TextEncoding lastEncoding_ = TextEncoding::Ascii;
     std::map<uint16_t, OpenFile> files_;
 };
 

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/limits.h"
 #include "platform/services.h"
 #include "platform/terminal/files.h"
+#include "platform/terminal/presentation.h"
 #include "tests/support/dos_name_cases.h"
 
 namespace platform::terminal {
@@ -39,18 +39,21 @@ protected:
     }
     // The whole file as the program reads it, `chunk` bytes a read.
     std::string ReadAll(const char* name, uint16_t chunk = 512) {
-        DosResult opened = files_.Open(name);
+        return ReadAll(files_, name, chunk);
+    }
+    static std::string ReadAll(HostFiles& files, const char* name, uint16_t chunk) {
+        DosResult opened = files.Open(name);
         EXPECT_EQ(opened.error, 0) << name;
         std::string all;
         uint8_t buffer[4096];
         for (;;) {
-            DosResult r = files_.Read(opened.value, buffer, chunk);
+            DosResult r = files.Read(opened.value, buffer, chunk);
             EXPECT_EQ(r.error, 0);
             if (r.error || r.value == 0)
                 break;
             all.append(reinterpret_cast<char*>(buffer), r.value);
         }
-        EXPECT_EQ(files_.Close(opened.value).error, 0);
+        EXPECT_EQ(files.Close(opened.value).error, 0);
         return all;
     }
 
@@ -131,40 +134,127 @@ TEST_F(HostFilesTest, OpensTheFileTheNameRuleChooses) {
     }
 }
 
-TEST_F(HostFilesTest, LineFeedsAloneBecomeCarriageReturnLineFeed) {
+std::string Repeat(const std::string& s, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+TEST_F(HostFilesTest, LineFeedsNotAfterACarriageReturnBecomeCrLfWhenEveryCrIsBeforeAnLf) {
     struct Row {
         const char* name;
         std::string bytes;
         std::string read;
     };
+    const std::string past(kSurveyLimit, 'x');
     const Row rows[] = {
         {"lf only", "A\na.bat\nB\nb.bat\n", "A\r\na.bat\r\nB\r\nb.bat\r\n"},
         {"crlf kept", "A\r\na.bat\r\n", "A\r\na.bat\r\n"},
-        {"any cr: as it stands", "A\nB\rC\n", "A\nB\rC\n"},
-        // Only the data counts: it ends at a Ctrl-Z, and past the string store
-        // the load fails whatever the line ends, so the scan stops there.
-        {"cr after ctrl-z does not count", "A\n\x1a\r", "A\r\n\x1a\r"},
-        {"cr past the string store does not count",
-         std::string(platform::kStringSpace + 65536, 'x') + "\n\r",
-         std::string(platform::kStringSpace + 65536, 'x') + "\r\n\r"},
+        {"a line appended on Linux to a CR LF file", "A\r\na.bat\r\nB\nb.bat\n",
+         "A\r\na.bat\r\nB\r\nb.bat\r\n"},
+        {"LF CR LF: the CR is before an LF", "A\n\r\nB", "A\r\n\r\nB"},
+        {"a CR alone: as it stands", "A\nB\rC\n", "A\nB\rC\n"},
+        {"LF CR line ends: as they stand", "A\n\rB\n\r", "A\n\rB\n\r"},
+        {"a CR at the end of the data: as it stands", "A\nB\r", "A\nB\r"},
+        {"a CR right before a Ctrl-Z: as it stands", "A\nB\r\x1a\n", "A\nB\r\x1a\n"},
+        // Only the data counts: it ends at a Ctrl-Z, and past the survey
+        // limit no presentation fits the string store, so the survey stops.
+        {"a lone CR after a Ctrl-Z does not count", "A\n\x1a\r", "A\r\n\x1a\r"},
+        {"a lone CR past the survey limit does not count", past + "\n\r", past + "\r\n\r"},
         {"no line end at all", "ABC", "ABC"},
         {"empty", "", ""},
-        {"lf only, long", std::string(3000, '\n'),
-         [] {
-             std::string s;
-             for (int i = 0; i < 3000; ++i)
-                 s += "\r\n";
-             return s;
-         }()},
+        {"lf only, long", std::string(3000, '\n'), Repeat("\r\n", 3000)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Write("FILE.CFG", row.bytes);
         for (uint16_t chunk : {1, 2, 3, 512}) {
             SCOPED_TRACE(chunk);
-            EXPECT_EQ(ReadAll("FILE.CFG", chunk), row.read);
+            std::string read = ReadAll("FILE.CFG", chunk);
+            EXPECT_EQ(read.size(), row.read.size());
+            EXPECT_TRUE(read == row.read) << read.substr(0, 200);
         }
     }
+}
+
+TEST_F(HostFilesTest, Utf8FilesAreReadInCodePage437WhenEveryCharacterHasItsByte) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::string read;
+    };
+    const Row rows[] = {
+        {"accents", "Café\r\necho naïve\r\n",
+         "Caf\x82\r\necho na\x8B"
+         "ve\r\n"},
+        {"box drawing, blocks, Greek, no-break space", "╔═╗│░█αßΣ\u00A0",
+         "\xC9\xCD\xBB\xB3\xB0\xDB\xE0\xE1\xE4\xFF"},
+        {"with LF line ends", "é\nà\n", "\x82\r\n\x85\r\n"},
+        {"ASCII: as it stands", "Menu\r\necho\r\n", "Menu\r\necho\r\n"},
+        {"a character code page 437 lacks: as it stands", "Café €\r\n", "Café €\r\n"},
+        {"an em dash, which code page 437 lacks", "Café — naïve", "Café — naïve"},
+        {"not UTF-8 (code page 437 bytes): as they stand", "Caf\x82\r\n", "Caf\x82\r\n"},
+        {"a character cut short at the end: as it stands", "é\xC3", "é\xC3"},
+        {"an overlong form: as it stands", "é\xC0\xA9", "é\xC0\xA9"},
+        {"control bytes and tabs keep their glyphs", "\té\x01\x1b", "\t\x82\x01\x1b"},
+        {"what follows a Ctrl-Z does not count", "é\x1a\xFF", "\x82\x1a\xFF"},
+    };
+    HostFiles utf8(HostNaming{true, {}});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Write("FILE.CFG", row.bytes);
+        for (uint16_t chunk : {1, 2, 3, 512}) {
+            SCOPED_TRACE(chunk);
+            EXPECT_EQ(ReadAll(utf8, "FILE.CFG", chunk), row.read);
+        }
+        // A host whose text is not UTF-8: every file as it stands (but for
+        // its line ends).
+        if (row.bytes.find('\n') == std::string::npos) {
+            EXPECT_EQ(ReadAll("FILE.CFG"), row.bytes);
+        }
+    }
+}
+
+TEST_F(HostFilesTest, CommandLinesLeaveInUtf8UnlessTheFileWasUtf8AsItStands) {
+    struct Row {
+        const char* name;
+        std::string file;
+        bool hostUtf8;
+        std::string pcLine;
+        std::string hostLine;
+    };
+    const Row rows[] = {
+        {"from a file read in code page 437", "Café", true, "echo Caf\x82 \xC9", "echo Café ╔"},
+        {"from a code page 437 file", "Caf\x82", true, "echo Caf\x82", "echo Café"},
+        {"from an ASCII file", "Menu", true, "echo \x82", "echo é"},
+        {"from a UTF-8 file read as it stands", "Café €", true, "echo Café €", "echo Café €"},
+        {"a host that is not UTF-8", "Café", false, "echo Caf\x82", "echo Caf\x82"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Write("FILE.CFG", row.file);
+        HostFiles files(HostNaming{row.hostUtf8, {}});
+        ReadAll(files, "FILE.CFG", 512);
+        EXPECT_EQ(files.HostCommandLine(row.pcLine), row.hostLine);
+    }
+}
+
+TEST_F(HostFilesTest, NamesLeaveThePcInUtf8AndShortNamesLeadToTheirFiles) {
+    Write("café.cfg", "accent");
+    Write("My Menus/a rather long name for a menu.cfg", "short name");
+    Write("WORK.CFG", "here");
+    HostFiles files(
+        HostNaming{true, {{"Z:WORK.CFG", "My Menus/a rather long name for a menu.cfg"}}});
+    EXPECT_EQ(files.FindFirst("CAF\x82.CFG").error, 0);
+    EXPECT_EQ(ReadAll(files, "CAF\x82.CFG", 512), "accent");
+    EXPECT_EQ(files.FindFirst("Z:WORK.CFG").error, 0);
+    EXPECT_EQ(ReadAll(files, "Z:WORK.CFG", 512), "short name");
+    EXPECT_EQ(ReadAll(files, "z:work.cfg", 512), "short name");
+    EXPECT_EQ(ReadAll(files, "WORK.CFG", 512), "here");
+    EXPECT_EQ(ReadAll(files, "Y:WORK.CFG", 512), "here"); // a drive of no short name
+    // A host whose text is not UTF-8 gets the PC's bytes.
+    EXPECT_EQ(files_.FindFirst("CAF\x82.CFG").error, dos::kFileNotFound);
 }
 
 TEST_F(HostFilesTest, OpenFailuresAsDosReportsThem) {

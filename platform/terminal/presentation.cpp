@@ -1,0 +1,110 @@
+#include "platform/terminal/presentation.h"
+
+#include <algorithm>
+
+#include "platform/emulated/cp437.h"
+
+namespace platform::terminal {
+
+using emulated::Utf8Sequence;
+
+namespace {
+constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kLineFeed = 10;
+constexpr char kCtrlZ = 26;
+} // namespace
+
+bool TextSurvey::Take(std::string_view bytes) {
+    if (ended_)
+        return false;
+    size_t end = std::min(bytes.find(kCtrlZ), bytes.size());
+    if (end >= kSurveyLimit - seen_) {
+        end = kSurveyLimit - seen_;
+        ended_ = true;
+    }
+    if (end < bytes.size())
+        ended_ = true;
+    for (char c : bytes.substr(0, end)) {
+        auto byte = static_cast<uint8_t>(c);
+        if (afterCr_ && byte != kLineFeed)
+            loneCr_ = true;
+        afterCr_ = byte == kCarriageReturn;
+        if (invalid_ || (partial_.empty() && byte < 0x80))
+            continue;
+        partial_ += c;
+        Utf8Sequence s = emulated::DecodeUtf8(partial_);
+        if (s.kind == Utf8Sequence::Kind::Incomplete)
+            continue;
+        partial_.clear();
+        if (s.kind == Utf8Sequence::Kind::Invalid) {
+            invalid_ = true;
+            continue;
+        }
+        beyondAscii_ = true;
+        if (!emulated::Cp437Byte(s.character))
+            beyondCp437_ = true;
+    }
+    seen_ += end;
+    return !ended_;
+}
+
+TextEncoding TextSurvey::Encoding() const {
+    if (invalid_ || !partial_.empty())
+        return TextEncoding::NotUtf8;
+    if (!beyondAscii_)
+        return TextEncoding::Ascii;
+    return beyondCp437_ ? TextEncoding::OtherUtf8 : TextEncoding::Cp437Utf8;
+}
+
+void Presenter::Take(std::string_view raw, std::string& out) {
+    if (AsItStands()) {
+        out += raw;
+        return;
+    }
+    for (char c : raw)
+        Put(static_cast<uint8_t>(c), out);
+}
+
+void Presenter::Finish(std::string& out) {
+    while (!partial_.empty())
+        Release(out);
+}
+
+void Presenter::Put(uint8_t byte, std::string& out) {
+    if (!presentation_.utf8AsCp437 || (partial_.empty() && byte < 0x80)) {
+        PutAsItStands(byte, out);
+        return;
+    }
+    partial_ += static_cast<char>(byte);
+    Utf8Sequence s = emulated::DecodeUtf8(partial_);
+    if (s.kind == Utf8Sequence::Kind::Incomplete)
+        return;
+    if (s.kind == Utf8Sequence::Kind::Character) {
+        if (std::optional<uint8_t> pc = emulated::Cp437Byte(s.character)) {
+            partial_.clear();
+            afterCr_ = false;
+            out += static_cast<char>(*pc);
+            return;
+        }
+    }
+    Release(out);
+}
+
+// The start of a character the PC does not have: its first byte as it
+// stands, and the bytes after it read afresh.
+void Presenter::Release(std::string& out) {
+    std::string rest = partial_.substr(1);
+    PutAsItStands(static_cast<uint8_t>(partial_[0]), out);
+    partial_.clear();
+    for (char c : rest)
+        Put(static_cast<uint8_t>(c), out);
+}
+
+void Presenter::PutAsItStands(uint8_t byte, std::string& out) {
+    if (presentation_.lineFeedsAsCrLf && byte == kLineFeed && !afterCr_)
+        out += static_cast<char>(kCarriageReturn);
+    out += static_cast<char>(byte);
+    afterCr_ = byte == kCarriageReturn;
+}
+
+} // namespace platform::terminal

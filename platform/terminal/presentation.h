@@ -1,0 +1,84 @@
+// How the terminal PC presents a host text file to the PC, decided from the
+// file's data: the bytes before its first Ctrl-Z, as far as the survey
+// limit (no presentation of more than that fits the string store).
+//
+// Line ends: when every CR of the data is followed by an LF, each LF that
+// does not follow a CR is presented as CR LF, so that files written on Linux,
+// or appended to there, read as CR LF files. Data with a CR alone or an LF CR
+// line end is presented as it stands.
+//
+// Characters, on a host whose text is UTF-8: data that is valid UTF-8, holds
+// a character outside ASCII, and whose characters all have a code page 437
+// byte is presented in code page 437, one byte a character, so that the
+// columns of the screen hold; any other data byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/limits.h"
+
+namespace platform::terminal {
+
+// A character of code page 437 takes at most three bytes in UTF-8.
+inline constexpr size_t kSurveyLimit = 3 * platform::kStringSpace + 3;
+
+// What the characters of the data are.
+enum class TextEncoding : uint8_t {
+    Ascii,
+    Cp437Utf8, // UTF-8, every character with a code page 437 byte
+    OtherUtf8, // UTF-8 with a character code page 437 lacks
+    NotUtf8,
+};
+
+struct Presentation {
+    bool lineFeedsAsCrLf = false;
+    bool utf8AsCp437 = false;
+    bool operator==(const Presentation&) const = default;
+};
+
+// Reads the data in pieces, from the start of the file.
+class TextSurvey {
+public:
+    // Takes the next bytes; false once what follows cannot count.
+    bool Take(std::string_view bytes);
+    bool EveryCrBeforeLf() const { return !loneCr_ && !afterCr_; }
+    TextEncoding Encoding() const;
+    Presentation For(bool hostUtf8) const {
+        return {EveryCrBeforeLf(), hostUtf8 && Encoding() == TextEncoding::Cp437Utf8};
+    }
+
+private:
+    size_t seen_ = 0;
+    bool ended_ = false;
+    bool afterCr_ = false;
+    bool loneCr_ = false;
+    std::string partial_; // the start of a character cut by a piece's end
+    bool invalid_ = false;
+    bool beyondAscii_ = false;
+    bool beyondCp437_ = false;
+};
+
+// Turns the file's bytes, in pieces, into what the PC reads.
+class Presenter {
+public:
+    explicit Presenter(Presentation presentation) : presentation_(presentation) {}
+    bool AsItStands() const { return presentation_ == Presentation{}; }
+    // Appends what `raw` presents to `out`.
+    void Take(std::string_view raw, std::string& out);
+    // The end of the file: a character left unfinished, as it stands.
+    void Finish(std::string& out);
+
+private:
+    void Put(uint8_t byte, std::string& out);
+    void Release(std::string& out);
+    void PutAsItStands(uint8_t byte, std::string& out);
+
+    Presentation presentation_;
+    bool afterCr_ = false;
+    std::string partial_;
+};
+
+} // namespace platform::terminal
