@@ -86,6 +86,7 @@ constexpr uint8_t kGetPsp = 0x62;          // -> BX program segment prefix
 // Program segment prefix.
 constexpr uint16_t kPspEnvironment = 0x2C; // word: segment of the environment block
 constexpr uint16_t kPspTail = 0x80;        // count byte, then the text, then CR
+constexpr uint16_t kPspTailLength = 126;   // the most text the command tail holds
 
 // DOS error codes the system meets.
 constexpr uint16_t kFileNotFound = 2;

@@ -57,7 +57,7 @@ Machine::Machine(Host& host, const MachineConfig& config)
     memory_[psp + 1] = 0x20;
     memory_[psp + dos::kPspEnvironment] = Low(kEnvironmentSegment);
     memory_[psp + dos::kPspEnvironment + 1] = High(kEnvironmentSegment);
-    std::string tail = config_.commandTail.substr(0, 126);
+    std::string tail = config_.commandTail.substr(0, dos::kPspTailLength);
     memory_[psp + dos::kPspTail] = static_cast<uint8_t>(tail.size());
     std::memcpy(&memory_[psp + dos::kPspTail + 1], tail.data(), tail.size());
     memory_[psp + dos::kPspTail + 1 + tail.size()] = 13;

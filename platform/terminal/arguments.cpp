@@ -2,40 +2,97 @@
 
 #include <sys/stat.h>
 
-#include <optional>
+#include <algorithm>
 #include <string_view>
 
-#include "platform/terminal/files.h"
+#include "platform/services.h"
+#include "platform/terminal/host_text.h"
 
 namespace platform::terminal {
 
-std::string CommandTail(const std::vector<std::string>& arguments,
-                        const std::function<bool(const std::string&)>& namesFile) {
-    std::string tail;
-    for (std::string argument : arguments) {
-        if (argument.find('/') != std::string::npos && namesFile(argument))
-            for (char& c : argument)
-                if (c == '/')
-                    c = '\\';
-        tail += ' ';
-        tail += argument;
-    }
-    return tail;
+namespace {
+
+constexpr size_t kNameLimit = 64; // the longest name the existence test takes
+constexpr char kFirstDrive = 'Z';
+constexpr char kLastDrive = 'D';
+
+bool IsHostPath(const std::string& argument, const RegularFileCheck& regularFile) {
+    size_t slash = argument.find('/');
+    if (slash == std::string::npos)
+        return false;
+    if (slash > 0 || argument.find('/', 1) != std::string::npos)
+        return true;
+    return regularFile(argument).has_value();
 }
 
-bool NamesRegularFile(const std::string& path) {
+bool IsNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+std::string UpperNameCharacters(std::string_view text, size_t most) {
+    std::string out;
+    for (char c : text)
+        if (IsNameCharacter(c) && out.size() < most)
+            out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return out;
+}
+
+// The name under which the PC sees a file of its own drive: the file's own
+// name when the PC can take it, else an 8.3 form of it.
+std::string ShortFileName(const std::string& hostPath, bool hostUtf8) {
+    std::string name = hostPath.substr(hostPath.rfind('/') + 1);
+    std::optional<std::string> pc = hostUtf8 ? HostTextToPc(name) : name;
+    if (pc && pc->find(' ') == std::string::npos && pc->size() + 2 <= kNameLimit)
+        return *pc;
+    size_t dot = name.rfind('.');
+    std::string stem = UpperNameCharacters(name.substr(0, dot), 6);
+    std::string extension =
+        dot == std::string::npos ? "" : UpperNameCharacters(name.substr(dot + 1), 3);
+    return (stem.empty() ? "FILE" : stem) + "~1" + (extension.empty() ? "" : "." + extension);
+}
+
+} // namespace
+
+PcCommandLine CommandLineForPc(const std::vector<std::string>& arguments, bool hostUtf8,
+                               const RegularFileCheck& regularFile) {
+    PcCommandLine line;
+    char drive = kFirstDrive;
+    for (const std::string& argument : arguments) {
+        // Nothing of an argument that starts past the tail's end reaches
+        // the program, so nothing of it is looked up.
+        if (line.tail.size() >= dos::kPspTailLength)
+            break;
+        std::string pc = argument;
+        if (IsHostPath(argument, regularFile))
+            std::replace(pc.begin(), pc.end(), '/', '\\');
+        std::optional<std::string> text = hostUtf8 ? HostTextToPc(pc) : pc;
+        if (!text || text->size() > kNameLimit || text->find(' ') != std::string::npos) {
+            std::optional<std::string> file;
+            if (drive >= kLastDrive && (file = regularFile(argument))) {
+                std::string shortName = std::string{drive--, ':'} + ShortFileName(*file, hostUtf8);
+                line.shortNames.push_back({shortName, *file});
+                text = shortName;
+            }
+        }
+        line.tail += ' ';
+        line.tail += text.value_or(pc);
+    }
+    return line;
+}
+
+std::optional<std::string> RegularFileAt(const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) == 0)
-        return S_ISREG(st.st_mode);
+        return S_ISREG(st.st_mode) ? std::optional(path) : std::nullopt;
     // Spelt in another case: the program finds each part of a name
     // case-insensitively, so such a path names the file all the same.
     std::string dosName = path;
-    for (char& c : dosName)
-        if (c == '/')
-            c = '\\';
+    std::replace(dosName.begin(), dosName.end(), '/', '\\');
     uint16_t error = 0;
     std::optional<std::string> resolved = ResolveName(dosName, false, error);
-    return resolved && stat(resolved->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (resolved && stat(resolved->c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return resolved;
+    return std::nullopt;
 }
 
 std::vector<std::string> DosEnvironment(char** environment, size_t budget) {

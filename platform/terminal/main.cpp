@@ -1,6 +1,11 @@
 // z7menu on a Linux terminal: the menu program on the terminal PC.
+#include <langinfo.h>
+
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "menu/program.h"
@@ -10,18 +15,54 @@
 
 extern char** environ;
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: z7menu [MENUFILE]\n"
+    "       z7menu '?'\n"
+    "Shows the descriptions of MENUFILE (default Z7MENU.CFG in the current\n"
+    "directory) as a menu and runs the picked entry's command; a key brings\n"
+    "the menu back, Esc leaves. '?' shows the help pages on the menu file.\n"
+    "\n"
+    "  -h, --help     show this text and end\n"
+    "  -V, --version  show the name and version and end\n"
+    "\n"
+    "Every other argument names the menu file. See z7menu(1).\n";
+
+bool Is(const char* argument, std::string_view shortForm, std::string_view longForm) {
+    return argument == shortForm || argument == longForm;
+}
+
+bool LocaleIsUtf8() {
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     using namespace platform::terminal;
+    if (argc > 1 && Is(argv[1], "-h", "--help")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc > 1 && Is(argv[1], "-V", "--version")) {
+        std::fputs("z7menu " Z7_VERSION "\n", stdout);
+        return 0;
+    }
     Probe probe = ProbeTerminal();
     if (!probe.capabilities) {
         std::fprintf(stderr, "%s\n", probe.error.c_str());
         return 1;
     }
+    // Only the character type: the host's text, never how numbers read.
+    std::setlocale(LC_CTYPE, "");
+    bool hostUtf8 = LocaleIsUtf8();
+    PcCommandLine line =
+        CommandLineForPc(std::vector<std::string>(argv + 1, argv + argc), hostUtf8, RegularFileAt);
     platform::emulated::MachineConfig base;
-    base.commandTail =
-        CommandTail(std::vector<std::string>(argv + 1, argv + argc), NamesRegularFile);
+    base.commandTail = line.tail;
     base.environment = DosEnvironment(environ);
     Terminal terminal;
-    TerminalPc pc(terminal, *probe.capabilities, base);
+    TerminalPc pc(terminal, *probe.capabilities, base, HostNaming{hostUtf8, line.shortNames});
     menu::RunProgram();
 }

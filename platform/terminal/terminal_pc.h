@@ -37,7 +37,7 @@ public:
     static constexpr uint8_t kBlankAttribute = 0x07;
 
     TerminalPc(Terminal& terminal, const Capabilities& capabilities,
-               const emulated::MachineConfig& base);
+               const emulated::MachineConfig& base, HostNaming naming = {});
     ~TerminalPc() override;
 
     emulated::Machine& machine() { return machine_; }

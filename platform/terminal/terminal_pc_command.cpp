@@ -14,7 +14,8 @@ namespace platform::terminal {
 
 DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
     std::string text(reinterpret_cast<const char*>(tail + 1), tail[0]);
-    std::vector<std::string> arguments = InterpreterArguments(std::getenv("COMSPEC"), text);
+    std::vector<std::string> arguments =
+        InterpreterArguments(std::getenv("COMSPEC"), files_.HostCommandLine(text));
 
     // The command gets the terminal as a program expects it: the page as
     // the program left it, the cursor shown where the console's cursor is,

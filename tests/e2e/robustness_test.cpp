@@ -356,9 +356,12 @@ TEST_F(RobustnessTest, BadMenuFilesHaveOneClearOutcome) {
              return std::string("ZERO.CFG");
          },
          Outcome::MissingFile, "ZERO.CFG"},
-        // An argument that starts with "/" and names no regular file is a
-        // switch, so the default file is looked for.
+        // An argument with a second "/" is a host path, whatever it names;
+        // one that starts with "/" and names no regular file is a switch,
+        // so the default file is looked for.
         {"/dev/zero by its path", [](const std::string&) { return std::string("/dev/zero"); },
+         Outcome::MissingFile, "\\DEV\\ZERO could not be located"},
+        {"/zero, a switch", [](const std::string&) { return std::string("/zero"); },
          Outcome::MissingFile, "Z7MENU.CFG"},
         {"a FIFO that no one writes",
          [](const std::string& dir) {
@@ -394,7 +397,8 @@ TEST_F(RobustnessTest, BadMenuFilesHaveOneClearOutcome) {
              ASSERT_TRUE(t.WaitForText("Entry 500")) << t.Picture();
              EXPECT_FALSE(t.Contains("Entry 501")) << t.Picture();
          }},
-        // FileExists tests names of up to 64 characters.
+        // FileExists tests names of up to 64 characters; the terminal PC
+        // gives a file of a longer name to the PC under a short name.
         {"a 64-character name",
          [](const std::string& dir) {
              std::string name = std::string(60, 'n') + ".CFG";
@@ -408,7 +412,10 @@ TEST_F(RobustnessTest, BadMenuFilesHaveOneClearOutcome) {
              Put(dir, name, NumberedMenu(2));
              return name;
          },
-         Outcome::MissingFile, std::string(61, 'N') + ".CFG"},
+         Outcome::Menu, "Entry 01"},
+        {"a 65-character name of no file",
+         [](const std::string&) { return std::string(61, 'm') + ".CFG"; }, Outcome::MissingFile,
+         std::string(61, 'M') + ".CFG"},
     };
     for (const MenuFileCase& row : rows) {
         SCOPED_TRACE(row.name);
@@ -499,6 +506,20 @@ TEST_F(RobustnessTest, MenuFileRemovedBetweenTheTestAndTheOpenIsFileNotFound) {
     ASSERT_TRUE(t.WaitForText(kHitAnyKey)) << t.Picture();
     EXPECT_TRUE(t.Contains("File not found")) << t.Picture();
     ExpectEndsWithStatus(t, 0, " ");
+}
+
+// 10,000 path arguments over a folder of 5,000 files: only what reaches the
+// argument text (its first 126 characters) is looked up, so the message
+// comes as with one argument.
+TEST_F(RobustnessTest, ManyPathArgumentsLookUpOnlyWhatReachesTheArgumentText) {
+    fs::create_directory(PathOf("sub"));
+    for (int i = 1; i <= 5000; ++i)
+        std::ofstream(PathOf("sub/f" + std::to_string(i)));
+    LaunchOptions options;
+    options.shellCommand = "exec \"$Z7MENU\" $(seq -f 'sub/q%g' 10000)";
+    PtyTerminal& t = Start(options);
+    ASSERT_TRUE(t.WaitForText("SUB\\Q1 could not be located", milliseconds(60000))) << t.Picture();
+    ExpectEndsWithStatus(t, 0);
 }
 
 // Bytes of a description reach the terminal as code page 437 glyphs, never

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,9 +19,13 @@
 namespace platform::terminal {
 namespace {
 
-TEST(CommandTail, ArgumentsJoinedWithHostPathsOfFilesAsDosNames) {
-    std::set<std::string> files = {"examples/Z7MENU.CFG", "/home/u/menus/work.cfg"};
-    auto exists = [&](const std::string& p) { return files.count(p) > 0; };
+TEST(CommandLineForPc, ArgumentsJoinedWithHostPathsAsDosNames) {
+    std::set<std::string> files = {"examples/Z7MENU.CFG", "/home/u/menus/work.cfg", "/menu.cfg"};
+    auto regularFile = [&](const std::string& p) -> std::optional<std::string> {
+        if (files.count(p) == 0)
+            return std::nullopt;
+        return p;
+    };
     struct Row {
         const char* name;
         std::vector<std::string> arguments;
@@ -31,18 +36,113 @@ TEST(CommandTail, ArgumentsJoinedWithHostPathsOfFilesAsDosNames) {
         {"a name", {"menu.cfg"}, " menu.cfg"},
         {"a relative path to a file", {"examples/Z7MENU.CFG"}, " examples\\Z7MENU.CFG"},
         {"an absolute path to a file", {"/home/u/menus/work.cfg"}, " \\home\\u\\menus\\work.cfg"},
+        {"a file at the root", {"/menu.cfg"}, " \\menu.cfg"},
         {"a switch stays", {"/x"}, " /x"},
-        {"a path to nothing stays", {"menus/wokr.cfg"}, " menus/wokr.cfg"},
+        {"a path to nothing is a path all the same", {"../menus/typo.cfg"}, " ..\\menus\\typo.cfg"},
+        {"so is a rooted one with a second slash", {"/no/such.cfg"}, " \\no\\such.cfg"},
+        {"a slash at the end", {"menus/"}, " menus\\"},
         {"words joined by one blank", {"a", "b", "c"}, " a b c"},
         {"blanks inside an argument stay", {"two  words"}, " two  words"},
+        {"-x and --x are names to the PC", {"--menu"}, " --menu"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(CommandTail(row.arguments, exists), row.tail);
+        EXPECT_EQ(CommandLineForPc(row.arguments, false, regularFile).tail, row.tail);
     }
 }
 
-TEST(NamesRegularFile, HostPathsAreFoundCaseInsensitivelyAsTheProgramFindsNames) {
+TEST(CommandLineForPc, Utf8ArgumentsReachThePcInCodePage437WhenTheyCan) {
+    auto none = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+    struct Row {
+        const char* name;
+        std::string argument;
+        bool hostUtf8;
+        std::string tail;
+    };
+    const Row rows[] = {
+        {"accents", "café.cfg", true, " caf\x82.cfg"},
+        {"box drawing and Greek", "╔═╗ αß", true, " \xC9\xCD\xBB \xE0\xE1"},
+        {"no-break space", "a\u00A0b", true,
+         " a\xFF"
+         "b"},
+        {"a character code page 437 lacks: as it stands", "€uro é", true, " €uro é"},
+        {"not UTF-8: as it stands", "caf\xE9", true, " caf\xE9"},
+        {"a host that is not UTF-8: as it stands", "café", false, " café"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CommandLineForPc({row.argument}, row.hostUtf8, none).tail, row.tail);
+    }
+}
+
+TEST(CommandLineForPc, FilesThePcCannotNameGetShortNames) {
+    std::string longPath = "projects/ops/runbooks/2026/menus/production-database-of-the-year.cfg";
+    std::set<std::string> files = {longPath, "My Menus/work.cfg", "my menu.cfg", "menus/€uro.cfg",
+                                   "two words/and a long file name.menu"};
+    auto regularFile = [&](const std::string& p) -> std::optional<std::string> {
+        if (files.count(p) == 0)
+            return std::nullopt;
+        return p;
+    };
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string tail;
+        std::vector<std::string> hostPaths; // of the short names Z:, Y: ...
+    };
+    const Row rows[] = {
+        {"a path of more than 64 characters",
+         {longPath},
+         " Z:production-database-of-the-year.cfg",
+         {longPath}},
+        {"a blank in the folder", {"My Menus/work.cfg"}, " Z:work.cfg", {"My Menus/work.cfg"}},
+        {"a blank in the name: 8.3", {"my menu.cfg"}, " Z:MYMENU~1.CFG", {"my menu.cfg"}},
+        {"a character the PC lacks", {"menus/€uro.cfg"}, " Z:URO~1.CFG", {"menus/€uro.cfg"}},
+        {"one drive each",
+         {"My Menus/work.cfg", "two words/and a long file name.menu"},
+         " Z:work.cfg Y:ANDALO~1.MEN",
+         {"My Menus/work.cfg", "two words/and a long file name.menu"}},
+        {"a name with a blank that names no file keeps its PC meaning",
+         {"MYFILE.CFG "},
+         " MYFILE.CFG ",
+         {}},
+        {"a long path to nothing keeps its length",
+         {"a/" + std::string(70, 'b')},
+         " a\\" + std::string(70, 'b'),
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PcCommandLine line = CommandLineForPc(row.arguments, true, regularFile);
+        EXPECT_EQ(line.tail, row.tail);
+        std::vector<std::string> hostPaths;
+        for (const ShortName& s : line.shortNames) {
+            hostPaths.push_back(s.hostPath);
+            EXPECT_NE(line.tail.find(s.pcName), std::string::npos) << s.pcName;
+        }
+        EXPECT_EQ(hostPaths, row.hostPaths);
+    }
+}
+
+TEST(CommandLineForPc, OnlyArgumentsThatReachTheTailAreLookedUp) {
+    // 10,000 arguments: only those that start within the tail's 126
+    // characters reach the program, so only they may cost a lookup.
+    std::vector<std::string> arguments;
+    for (int i = 1; i <= 10000; ++i)
+        arguments.push_back(i % 2 ? "/q" + std::to_string(i) : "a b" + std::to_string(i));
+    std::vector<std::string> looked;
+    auto regularFile = [&](const std::string& p) -> std::optional<std::string> {
+        looked.push_back(p);
+        return std::nullopt;
+    };
+    PcCommandLine line = CommandLineForPc(arguments, true, regularFile);
+    ASSERT_FALSE(looked.empty());
+    for (const std::string& p : looked)
+        EXPECT_LT(line.tail.find(" " + p), 126u) << p;
+    EXPECT_LE(line.tail.size(), 126u + 1 + arguments.back().size());
+}
+
+TEST(RegularFileAt, HostPathsAreFoundCaseInsensitivelyAsTheProgramFindsNames) {
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "z7names-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -54,18 +154,19 @@ TEST(NamesRegularFile, HostPathsAreFoundCaseInsensitivelyAsTheProgramFindsNames)
     struct Row {
         const char* name;
         std::string path;
-        bool names;
+        std::optional<std::string> file;
     };
     const Row rows[] = {
-        {"spelt exactly", "Menus/Work.cfg", true},
-        {"in another case", "menus/work.cfg", true},
-        {"absolute, in another case", (root / "MENUS" / "WORK.CFG").string(), true},
-        {"a directory", "menus", false},
-        {"nothing there", "menus/wokr.cfg", false},
+        {"spelt exactly", "Menus/Work.cfg", "Menus/Work.cfg"},
+        {"in another case", "menus/work.cfg", "Menus/Work.cfg"},
+        {"absolute, in another case", (root / "MENUS" / "WORK.CFG").string(),
+         (root / "Menus" / "Work.cfg").string()},
+        {"a directory", "menus", std::nullopt},
+        {"nothing there", "menus/wokr.cfg", std::nullopt},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(NamesRegularFile(row.path), row.names);
+        EXPECT_EQ(RegularFileAt(row.path), row.file);
     }
     fs::current_path(previous);
     fs::remove_all(root);
