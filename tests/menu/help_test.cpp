@@ -23,28 +23,20 @@ const std::vector<std::string> kPage1 = {
     "",
 };
 
-const std::vector<std::string> kPage2 = {
-    "The format for the data file is that the first line is the description",
-    "and the next line contains the command or batch file name.",
-    "LOTUS 1-2-3  v2.3",
-    "lotus.bat",
-    "FoxPro v2.0",
-    "Fox.bat",
-    " ",
-    " ",
-    "Format A: Drive",
-    "Format A: /u",
-    "Scan A: Drive",
-    "Scan A: /nomem",
-    "---------------------------  End of file (do not include this line!)",
-    "",
-    "See, even the blank space must have the second line blank as well. ",
-    "The information lines can not be longer than 65 characters.",
-    "I hope this helps.",
-    "",
-    "THE DATA FILE'S NUMBER OF LINES MUST BE DIVISIBLE BY 2.  IF YOU HAVE",
-    "A BLANK LINE AT THE BOTTOM, THE PROGRAM WILL GIVE YOU AN ERROR.",
-};
+const std::vector<std::string> kPage2 = JoinedLines({
+    {
+        "The format for the data file is that the first line is the description",
+        "and the next line contains the command or batch file name.",
+    },
+    ExampleMenuShown(),
+    {
+        "The information lines can not be longer than 65 characters.",
+        "I hope this helps.",
+        "",
+        "THE DATA FILE'S NUMBER OF LINES MUST BE DIVISIBLE BY 2.  IF YOU HAVE",
+        "A BLANK LINE AT THE BOTTOM, THE PROGRAM WILL GIVE YOU AN ERROR.",
+    },
+});
 
 Picture Page(const std::vector<std::string>& lines, uint8_t attribute) {
     Picture p;
@@ -104,13 +96,7 @@ TEST_F(MenuTest, ThreeKeysEndTheHelp) {
     pc().Key('a').ExtendedKey(80).Key(13);
     pc().findFault = platform::sim::Fault{};
     pc().findFault->error = 2;
-    auto result = RunMenu(pc());
-    EXPECT_TRUE(result.ended);
-    EXPECT_EQ(result.status, 0);
-    Picture cleared;
-    cleared.Fill(1, 1, 24, 80, ' ', 0x07);
-    ExpectScreen(pc(), cleared);
-    EXPECT_EQ(pc().machine().Mouse().hideCounter, -1);
+    ExpectQuit(pc(), RunMenu(pc()));
     EXPECT_TRUE(pc().findFault.has_value()) << "no menu file was looked for";
     EXPECT_TRUE(pc().execs.empty());
 }

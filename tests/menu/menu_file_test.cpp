@@ -18,29 +18,19 @@ std::string AsString(const menu::Text& text) {
     return std::string(reinterpret_cast<const char*>(text.chars), text.length);
 }
 
-const std::vector<std::string> kOddLineBlock = {
-    "The Z7Menu config file requires that each menu entry needs two",
-    "Lines of data.  The first line is the description and the second",
-    "line is either the command or batch file that needs to be executed.",
-    "",
-    "The default .cfg file is Z7MENU.CFG.  An example set of entries would",
-    "be:",
-    "",
-    "LOTUS 1-2-3  v2.3",
-    "lotus.bat",
-    "FoxPro v2.0",
-    "Fox.bat",
-    " ",
-    " ",
-    "Format A: Drive",
-    "Format A: /u",
-    "Scan A: Drive",
-    "Scan A: /nomem",
-    "---------------------------  End of file (do not include this line!)",
-    "",
-    "See, even the blank space must have the second line blank as well. ",
-    "I hope this helps.",
-};
+const std::vector<std::string> kOddLineBlock = JoinedLines({
+    {
+        "The Z7Menu config file requires that each menu entry needs two",
+        "Lines of data.  The first line is the description and the second",
+        "line is either the command or batch file that needs to be executed.",
+        "",
+        "The default .cfg file is Z7MENU.CFG.  An example set of entries would",
+        "be:",
+        "",
+    },
+    ExampleMenuShown(),
+    {"I hope this helps."},
+});
 
 TEST_F(MenuTest, TheLoadReadsPairsAndPadsTheDescriptions) {
     struct Case {

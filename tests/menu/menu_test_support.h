@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,24 @@ inline const std::vector<std::string>& ExampleMenu() {
         "LOTUS 1-2-3  v2.3", "lotus.bat",    "FoxPro v2.0",   "Fox.bat",       " ", " ",
         "Format A: Drive",   "Format A: /u", "Scan A: Drive", "Scan A: /nomem"};
     return lines;
+}
+
+// The example menu as the help page and the odd line count block show it:
+// the file's lines, then the end-of-file line and the remark below it.
+inline std::vector<std::string> ExampleMenuShown() {
+    std::vector<std::string> lines = ExampleMenu();
+    lines.insert(lines.end(),
+                 {"---------------------------  End of file (do not include this line!)", "",
+                  "See, even the blank space must have the second line blank as well. "});
+    return lines;
+}
+
+// The lines of `parts`, one after the other.
+inline std::vector<std::string> JoinedLines(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
 // An 80 x 25 text page as the tests expect it, in the format of
@@ -170,6 +189,17 @@ inline Picture MenuScreen(const Scheme& scheme, bool mouse, const std::vector<st
 inline void ExpectScreen(platform::sim::SimPc& pc, const Picture& expected) {
     EXPECT_EQ(pc.ScreenText(), expected.Text());
     EXPECT_EQ(pc.AttributeText(), expected.Attributes());
+}
+
+// Expects the program to have quit as Esc quits it: ended with status 0,
+// the text area cleared light grey on black, the pointer hidden.
+inline void ExpectQuit(platform::sim::SimPc& pc, const platform::sim::RunResult& result) {
+    EXPECT_TRUE(result.ended);
+    EXPECT_EQ(result.status, 0);
+    Picture cleared;
+    cleared.Fill(1, 1, 24, 80, ' ', 0x07);
+    ExpectScreen(pc, cleared);
+    EXPECT_EQ(pc.machine().Mouse().hideCounter, -1);
 }
 
 // How often the program has cleared the text area (INT 10h AH=06h AL=0)

@@ -192,13 +192,7 @@ TEST_F(MenuTest, EscOnTheMenuClearsTheScreenAndEnds) {
     Boot(Machine(adapters::VgaColour(), MouseDriver::Present));
     pc().WriteFile("Z7MENU.CFG", MenuFile(Entries(3)));
     pc().Key(27);
-    auto result = RunMenu(pc());
-    EXPECT_TRUE(result.ended);
-    EXPECT_EQ(result.status, 0);
-    Picture cleared;
-    cleared.Fill(1, 1, 24, 80, ' ', 0x07);
-    ExpectScreen(pc(), cleared);
-    EXPECT_EQ(pc().machine().Mouse().hideCounter, -1);
+    ExpectQuit(pc(), RunMenu(pc()));
     EXPECT_TRUE(pc().execs.empty());
 }
 
