@@ -20,26 +20,26 @@ void WaitForRetraceStart(uint16_t port) {
     }
 }
 
-} // namespace
-
-void SynchronisedStoreByte(uint16_t segment, uint16_t offset, uint8_t value, uint16_t port) {
+// The synchronised store of either width.
+template <class Value, void (*Poke)(uint16_t, uint16_t, Value)>
+void SynchronisedStore(uint16_t segment, uint16_t offset, Value value, uint16_t port) {
     if (platform::Low(port) == 0) {
-        platform::PokeByte(segment, offset, value);
+        Poke(segment, offset, value);
         return;
     }
     WaitForRetraceStart(port);
-    platform::PokeByte(segment, offset, value);
+    Poke(segment, offset, value);
     platform::EnableInterrupts();
 }
 
+} // namespace
+
+void SynchronisedStoreByte(uint16_t segment, uint16_t offset, uint8_t value, uint16_t port) {
+    SynchronisedStore<uint8_t, platform::PokeByte>(segment, offset, value, port);
+}
+
 void SynchronisedStoreWord(uint16_t segment, uint16_t offset, uint16_t value, uint16_t port) {
-    if (platform::Low(port) == 0) {
-        platform::PokeWord(segment, offset, value);
-        return;
-    }
-    WaitForRetraceStart(port);
-    platform::PokeWord(segment, offset, value);
-    platform::EnableInterrupts();
+    SynchronisedStore<uint16_t, platform::PokeWord>(segment, offset, value, port);
 }
 
 uint16_t PutCell(uint16_t pageBase, uint16_t offset, uint8_t character, uint8_t attribute,
