@@ -85,6 +85,7 @@ void RunProgram() {
     Descriptions = {};
     Commands = {};
     Choice = 0;
+    WindowTop = 1;
     for (;;) {
         StartCycle();
         LoadMenuFile();

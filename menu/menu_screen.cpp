@@ -80,22 +80,38 @@ void DrawMenuScreen() {
         WriteEntryLimitNote();
 }
 
-// The selector's result code.
+// A menu file shorter than the one the window was kept for: the window
+// shows its last entries, and the current entry is one of them.
+void BringWindowIntoRange() {
+    int16_t lastTop = static_cast<int16_t>(EntryCount - kWindowRows + 1);
+    if (lastTop < 1)
+        lastTop = 1;
+    if (WindowTop > lastTop)
+        WindowTop = lastTop;
+    if (WindowTop < 1)
+        WindowTop = 1;
+    if (Choice > EntryCount)
+        Choice = EntryCount;
+}
+
+// The selector's result code. The window starts where the last call left
+// it, so the entry that was current stays current.
 int16_t SelectEntry() {
-    int16_t top = 1;
     int16_t countOrResult = EntryCount;
     int16_t normalAttr = toolkit::MakeAttribute(TextColor, ListBackground);
     int16_t highlightAttr = toolkit::MakeAttribute(HighlightColor, ListBackground);
-    int16_t windowRows = 15;
+    int16_t windowRows = kWindowRows;
     int16_t row = 6;
     int16_t column = 8;
     if (EntryCount == 0) {
         int16_t current = 1;
+        int16_t top = 1;
         countOrResult = 1;
         toolkit::SelectFromList(NoEntries[0], current, top, countOrResult, normalAttr,
                                 highlightAttr, windowRows, row, column);
     } else {
-        toolkit::SelectFromList(Descriptions[1], Choice, top, countOrResult, normalAttr,
+        BringWindowIntoRange();
+        toolkit::SelectFromList(Descriptions[1], Choice, WindowTop, countOrResult, normalAttr,
                                 highlightAttr, windowRows, row, column);
     }
     return countOrResult;

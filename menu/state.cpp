@@ -19,6 +19,7 @@ int16_t MouseFound = 0;
 Text HintText;
 Text MenuFileName;
 int16_t Choice = 0;
+int16_t WindowTop = 1;
 
 void ResetProgramState() {
     Descriptions = {};
@@ -34,6 +35,7 @@ void ResetProgramState() {
     HintText = {};
     MenuFileName = {};
     Choice = 0;
+    WindowTop = 1;
     ResetConsole();
     ResetInput();
     ResetStringStore();

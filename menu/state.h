@@ -1,6 +1,6 @@
 // The menu program's state: its own static storage, alive for the whole run.
-// Only the two entry arrays and Choice carry values from one pass of the
-// cycle to the next.
+// Only the two entry arrays, Choice and WindowTop carry values from one
+// pass of the cycle to the next.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@ namespace menu {
 // The entry arrays have elements 0 to 500; element 0 is never used.
 constexpr int16_t kMaxEntries = 500;
 constexpr int16_t kDescriptionWidth = 65;
+constexpr int16_t kWindowRows = 15;
 
 extern std::array<Text, kMaxEntries + 1> Descriptions;
 extern std::array<Text, kMaxEntries + 1> Commands;
@@ -28,5 +29,9 @@ extern int16_t MouseFound;
 extern Text HintText;
 extern Text MenuFileName;
 extern int16_t Choice;
+// The first entry in the list window, read back from the selector at every
+// return, so that the window stays where it was after a bell and after a
+// command.
+extern int16_t WindowTop;
 
 } // namespace menu

@@ -202,6 +202,33 @@ TEST_F(E2eTest, KeysMoveTheHighlightAndTheWindow) {
     }
 }
 
+// Entry 20 current, window 6 to 20: a bell, and a command with the key
+// after it, bring the menu back as it was, and Enter runs entry 20.
+TEST_F(E2eTest, TheWindowStaysWhereItWasAfterABellAndACommand) {
+    PtyTerminal& t = StartMenu(30);
+    t.Type(Repeat(kDown, 19));
+    ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == 20; })) << Screen();
+    t.MarkOutput();
+    t.Type("x");
+    ASSERT_TRUE(t.WaitFor([&] { return t.OutputSinceMark().find('\a') != std::string::npos; }))
+        << Screen();
+    t.Settle();
+    EXPECT_EQ(ScreenRows(t, 22), Numbered(MenuRows(6, 30))) << "after the bell";
+    EXPECT_EQ(HighlightedRow(t), 20);
+
+    t.Type("\r");
+    ASSERT_TRUE(t.WaitForText("Please press a key to return to the menu.")) << Screen();
+    EXPECT_EQ(t.Row(1).substr(0, 6), "ran 20") << Screen();
+    t.Type(" ");
+    ASSERT_TRUE(t.WaitForText("Z7 Menu System")) << Screen();
+    t.Settle();
+    EXPECT_EQ(ScreenRows(t, 22), Numbered(MenuRows(6, 30))) << "after the command";
+    EXPECT_EQ(HighlightedRow(t), 20);
+    t.Type("\r");
+    ASSERT_TRUE(t.WaitForText("Please press a key to return to the menu.")) << Screen();
+    EXPECT_EQ(t.Row(1).substr(0, 6), "ran 20") << Screen();
+}
+
 TEST_F(E2eTest, DownResendsOnlyTheTwoRowsThatChanged) {
     PtyTerminal& t = StartMenu(30);
     t.MarkOutput();

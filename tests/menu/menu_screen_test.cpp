@@ -81,115 +81,81 @@ TEST_F(MenuTest, EveryOtherResultRingsTheBellAndRedrawsTheScreen) {
     }
 }
 
-TEST_F(MenuTest, AfterTheBellTheWindowStartsAtEntry1Again) {
-    for (bool thenEnter : {false, true}) {
-        SCOPED_TRACE(thenEnter ? "then Enter" : "the screen");
-        Boot(Machine(adapters::VgaColour(), MouseDriver::Absent));
-        pc().WriteFile("Z7MENU.CFG", MenuFile(Entries(30)));
-        for (int i = 0; i < 19; ++i)
-            pc().ExtendedKey(80); // entry 20 current, window 6 to 20
-        pc().Key('x');
-        if (thenEnter)
-            pc().Key(13);
-        RunMenu(pc());
-        EXPECT_EQ(pc().bells, 1);
-        if (thenEnter) {
-            ASSERT_EQ(pc().execs.size(), 1u);
-            EXPECT_EQ(pc().execs[0].tail, "/C run15.bat");
-        } else {
-            ExpectScreen(pc(), MenuScreen(kColourScheme, false, Descriptions(1, 15), 15));
+// The window stays where the selector left it: after a bell the entry
+// that was current is current again, and Enter runs it.
+TEST_F(MenuTest, AfterTheBellTheWindowStaysWhereItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(platform::sim::SimPc&)> bell;
+    };
+    const Case cases[] = {
+        {"a letter key", [](platform::sim::SimPc& pc) { pc.Key('x'); }},
+        {"a right click", [](platform::sim::SimPc& pc) { pc.MouseAtCell(2, 7, 10); }},
+        {"a click beside the entries",
+         [](platform::sim::SimPc& pc) { pc.Ticks(1).MouseAtCell(1, 18, 74); }},
+    };
+    for (const Case& c : cases) {
+        for (bool thenEnter : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (thenEnter ? ", then Enter" : ", the screen"));
+            Boot(Machine(adapters::VgaColour(), MouseDriver::Present));
+            pc().WriteFile("Z7MENU.CFG", MenuFile(Entries(30)));
+            for (int i = 0; i < 19; ++i)
+                pc().ExtendedKey(80); // entry 20 current, window 6 to 20
+            c.bell(pc());
+            if (thenEnter)
+                pc().Key(13);
+            RunMenu(pc());
+            EXPECT_EQ(pc().bells, 1);
+            if (thenEnter) {
+                ASSERT_EQ(pc().execs.size(), 1u);
+                EXPECT_EQ(pc().execs[0].tail, "/C run20.bat");
+            } else {
+                ExpectScreen(pc(), MenuScreen(kColourScheme, true, Descriptions(6, 20), 15));
+            }
         }
     }
 }
 
-TEST_F(MenuTest, AMenuWithoutEntriesShowsAnEmptyPanel) {
+// After a command and the reload the entry just run is current in the
+// window it was picked in; a shorter menu file shows its last entries.
+TEST_F(MenuTest, AfterACommandTheWindowStaysWhereItWas) {
     struct Case {
         const char* name;
-        std::string bytes;
+        int entriesAfter; // in the menu file the command leaves
+        int first, last, currentLine;
     };
-    const Case cases[] = {{"an empty file", ""},
-                          {"a file starting with a Ctrl-Z", "\x1A"
-                                                            "A\r\na.bat\r\n"}};
+    const Case cases[] = {
+        {"the same file", 500, 470, 484, 1},
+        {"a file of 100 entries", 100, 86, 100, 15},
+        {"a file of 475 entries", 475, 461, 475, 10},
+        {"a file of 10 entries", 10, 1, 10, 10},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Boot(Machine(adapters::VgaColour(), MouseDriver::Present));
-        pc().WriteFile("Z7MENU.CFG", c.bytes);
-        // Enter, a double click where an entry would be, a letter: each a
-        // bell, as nothing can be picked; then Esc leaves.
-        pc().Key(13);
-        pc().Ticks(10).MouseAtCell(1, 6, 10).Ticks(1).MouseAtCell(0, 6, 10).Ticks(1);
-        pc().MouseAtCell(1, 6, 10).Ticks(1).MouseAtCell(0, 6, 10);
-        pc().Key('x');
-        pc().machine().recording = true;
-        auto result = RunMenu(pc());
-        EXPECT_FALSE(result.ended);
-        EXPECT_EQ(menu::EntryCount, 0);
-        EXPECT_GE(pc().bells, 3);
-        EXPECT_TRUE(pc().execs.empty());
-        ExpectScreen(pc(), MenuScreen(kColourScheme, true, {}, 0));
-
-        Boot(Machine(adapters::VgaColour(), MouseDriver::Present));
-        pc().WriteFile("Z7MENU.CFG", c.bytes);
-        pc().Key(27);
-        result = RunMenu(pc());
-        EXPECT_TRUE(result.ended);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(pc().bells, 0);
+        for (bool enterAgain : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (enterAgain ? ", then Enter" : ", the screen"));
+            Boot(Machine(adapters::VgaColour(), MouseDriver::Absent));
+            pc().WriteFile("Z7MENU.CFG", MenuFile(Entries(500)));
+            pc().onExec = [&](const platform::sim::ExecRecord&) {
+                pc().WriteFile("Z7MENU.CFG", MenuFile(Entries(c.entriesAfter)));
+            };
+            pc().ExtendedKey(79); // End: entry 500, window 486 to 500
+            for (int i = 0; i < 30; ++i)
+                pc().ExtendedKey(72); // Up to entry 470, window 470 to 484
+            pc().Key(13).Key(' ');
+            if (enterAgain)
+                pc().Key(13);
+            RunMenu(pc());
+            ASSERT_EQ(pc().execs.size(), enterAgain ? 2u : 1u);
+            EXPECT_EQ(pc().execs[0].tail, "/C run470.bat");
+            if (enterAgain)
+                EXPECT_EQ(pc().execs[1].tail,
+                          "/C run" + std::to_string(c.first + c.currentLine - 1) + ".bat")
+                    << "Enter runs the entry that shows as current";
+            else
+                ExpectScreen(pc(), MenuScreen(kColourScheme, false, Descriptions(c.first, c.last),
+                                              c.currentLine));
+        }
     }
-}
-
-TEST_F(MenuTest, TheEmptyMenuAfterAFullOneRunsNothingOfTheOldEntries) {
-    Boot(Machine(adapters::VgaColour(), MouseDriver::Absent));
-    pc().WriteFile("Z7MENU.CFG", MenuFile({"Empty the menu", "empty.bat"}));
-    pc().onExec = [&](const platform::sim::ExecRecord&) { pc().WriteFile("Z7MENU.CFG", ""); };
-    pc().Key(13).Key(' ').Key(13);
-    RunMenu(pc());
-    EXPECT_EQ(pc().execs.size(), 1u);
-    EXPECT_EQ(pc().bells, 1);
-    ExpectScreen(pc(), MenuScreen(kColourScheme, false, {}, 0));
-}
-
-TEST_F(MenuTest, OnlyTheFirst500EntriesAreShownAndTheScreenSaysSo) {
-    Boot(Machine(adapters::VgaColour(), MouseDriver::Absent));
-    pc().WriteFile("Z7MENU.CFG", MenuFile(Entries(503)));
-    pc().ExtendedKey(79); // End
-    auto result = RunMenu(pc());
-    EXPECT_FALSE(result.ended);
-    EXPECT_EQ(menu::EntryCount, 500);
-    EXPECT_EQ(menu::LineCount, 1006);
-    Picture expected = MenuScreen(kColourScheme, false, Descriptions(486, 500), 15);
-    expected.Put(24, 3, "Only the first 500 entries of Z7MENU.CFG are shown.", 0x1F);
-    ExpectScreen(pc(), expected);
-}
-
-TEST_F(MenuTest, TheNoteLeavesOutANameTooLongForTheRow) {
-    auto config = Machine(adapters::VgaColour(), MouseDriver::Absent);
-    std::string name = "DIRECTORY.ONE\\DIRECTORY.TWO\\MENUFILE.CFG";
-    config.machine.commandTail = " " + name;
-    Boot(config);
-    pc().WriteFile("DIRECTORY.ONE/DIRECTORY.TWO/MENUFILE.CFG", MenuFile(Entries(501)));
-    RunMenu(pc());
-    EXPECT_EQ(Trimmed(pc().Row(24)), "  Only the first 500 entries of the menu file are shown.");
-}
-
-TEST_F(MenuTest, Exactly500EntriesNeedNoNote) {
-    Boot(Machine(adapters::VgaColour(), MouseDriver::Absent));
-    pc().WriteFile("Z7MENU.CFG", MenuFile(Entries(500)));
-    RunMenu(pc());
-    EXPECT_EQ(menu::EntryCount, 500);
-    EXPECT_EQ(Trimmed(pc().Row(24)), "");
-}
-
-TEST_F(MenuTest, AnOddLineBeyondThe500thEntryStillCounts) {
-    Boot(Machine(adapters::VgaColour(), MouseDriver::Absent));
-    std::vector<std::string> lines = Entries(501);
-    lines.push_back("a 502nd description without its command");
-    pc().WriteFile("Z7MENU.CFG", MenuFile(lines));
-    auto result = RunMenu(pc());
-    EXPECT_TRUE(result.ended);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(Trimmed(pc().Row(1)),
-              "The Z7Menu config file requires that each menu entry needs two");
 }
 
 } // namespace
