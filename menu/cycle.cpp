@@ -75,7 +75,7 @@ void Quit() {
     toolkit::MouseHide();
     SetColors(7, 0);
     ClearScreen();
-    platform::Terminate(0);
+    platform::Terminate(kExitNormal);
 }
 
 void RunProgram() {

@@ -9,6 +9,7 @@
 #include "menu/console/console.h"
 #include "menu/console/files.h"
 #include "menu/example_entries.h"
+#include "menu/program.h"
 #include "menu/stages.h"
 #include "menu/state.h"
 #include "platform/pc.h"
@@ -34,7 +35,7 @@ constexpr auto kOddLineBlock = JoinLines(
     WriteText(MenuFileName);
     WriteLine(" could not be located for use as a configuration file.");
     WriteLine("");
-    platform::Terminate(0);
+    platform::Terminate(kExitMenuFileUnusable);
 }
 
 // The quit without its ClearScreen: the block stays on the screen.
@@ -44,7 +45,7 @@ constexpr auto kOddLineBlock = JoinLines(
         WriteLine(line);
     toolkit::MouseHide();
     SetColors(7, 0);
-    platform::Terminate(0);
+    platform::Terminate(kExitMenuFileUnusable);
 }
 
 // LineCount is 16 bits; a file of more lines than it holds keeps counting

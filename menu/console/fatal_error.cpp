@@ -3,6 +3,7 @@
 #include <array>
 
 #include "menu/console/console.h"
+#include "menu/program.h"
 #include "platform/pc.h"
 #include "platform/services.h"
 
@@ -47,9 +48,6 @@ constexpr std::array<CodeAddress, 8> kPlaces{{
 constexpr std::string_view kModuleName = "Z7MENU";
 constexpr uint16_t kModuleNameWidth = 8;
 constexpr uint16_t kPauseTicks = 9;
-// Bounds the pause where the clock does not move (the simulated PC's ticks
-// advance only when a test says so).
-constexpr uint32_t kPauseReads = 100000;
 
 void AppendHex(uint8_t* to, uint16_t& n, uint16_t value) {
     constexpr std::string_view kDigits = "0123456789ABCDEF";
@@ -65,9 +63,12 @@ bool IsDevice(uint16_t handle) {
     return !r.carry && (r.dx & 0x0080) != 0;
 }
 
+// 9 ticks of the BIOS clock, about half a second. The low words are
+// compared modulo 65536: the count's wrap keeps the pause whole, and its
+// fall to 0 at midnight ends it early rather than never.
 void Pause() {
     uint16_t start = platform::PeekWord(platform::kBiosDataSegment, platform::kTickCount);
-    for (uint32_t reads = 0; reads < kPauseReads; ++reads) {
+    for (;;) {
         uint16_t now = platform::PeekWord(platform::kBiosDataSegment, platform::kTickCount);
         if (static_cast<uint16_t>(now - start) >= kPauseTicks)
             return;
@@ -125,7 +126,7 @@ void FatalError(int16_t number, ErrorPlace place) {
         }
         WriteLine("");
     }
-    platform::Terminate(0);
+    platform::Terminate(kExitFatalError);
 }
 
 } // namespace menu

@@ -74,8 +74,12 @@ Machine& Machine::Current() {
 
 uint8_t Machine::PeekByte(uint16_t segment, uint16_t offset) {
     uint32_t at = Linear(segment, offset);
-    if (at >= Linear(kBiosDataSegment, kTickCount) && at < Linear(kBiosDataSegment, kTickCount + 4))
+    // A read of the count starts at its low byte; the bytes after it are read
+    // as that update left them, so that a word is never torn between ticks.
+    if (at == Linear(kBiosDataSegment, kTickCount)) {
+        ++clockReadsSinceCall_;
         host_.UpdateClock();
+    }
     return memory_[at];
 }
 
@@ -102,6 +106,7 @@ void Machine::PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
 }
 
 void Machine::Interrupt(uint8_t number, Registers& registers) {
+    clockReadsSinceCall_ = 0;
     Registers in = registers;
     switch (number) {
     case kVideoBios:

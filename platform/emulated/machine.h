@@ -85,7 +85,7 @@ public:
     // The program looks for input and finds none: the simulated PC applies the
     // next scripted event, the terminal PC renders and waits for the terminal.
     virtual void Idle() = 0;
-    // 40:6C is about to be read.
+    // 40:6C, the low byte of the tick count, is about to be read.
     virtual void UpdateClock() {}
     // The program asks for the mouse status (INT 33h AX=3), as only a program
     // that polls the mouse does; the host may hand over input meant for it.
@@ -181,6 +181,10 @@ public:
     uint8_t CursorRow(uint8_t page = 0) const;
     uint8_t CursorColumn(uint8_t page = 0) const;
     uint8_t ActivePage() const;
+    // Reads of the tick count (from its low byte at 40:6C) since the last
+    // interrupt call: a program that waits in a loop on the clock reads it
+    // and nothing else.
+    uint32_t ClockReadsSinceCall() const { return clockReadsSinceCall_; }
     // Video memory (B0000h to BFFFFh) written since the last
     // ClearVideoTouched(), by a store or by the video BIOS: the terminal PC
     // sends such cells even where it no longer knows what the terminal shows.
@@ -217,6 +221,7 @@ private:
     bool interruptsEnabled_ = true;
     // INT 33h AX=3 calls since the program last found no key waiting.
     int statusCallsSinceNoKey_ = 0;
+    uint32_t clockReadsSinceCall_ = 0;
     bool keyReadSinceNoKey_ = false; // INT 16h AH=00h, likewise
     // One bit a byte of video memory (B0000h to BFFFFh).
     static constexpr uint32_t kVideoStart = 0xB0000;

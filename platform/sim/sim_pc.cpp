@@ -164,6 +164,12 @@ void SimPc::Idle() {
     }
 }
 
+void SimPc::UpdateClock() {
+    uint32_t reads = machine_.ClockReadsSinceCall();
+    if (config_.clockReadsPerTick != 0 && reads % config_.clockReadsPerTick == 0)
+        machine_.SetTicks(machine_.Ticks() + 1);
+}
+
 bool SimPc::IsCharacterDevice(uint16_t handle) {
     if (handle == 0)
         return config_.inputIsDevice;

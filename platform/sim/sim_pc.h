@@ -43,6 +43,10 @@ struct SimConfig {
     // Port 3DAh: bit 0 stays low, then high, this many reads each.
     int retraceHalfPeriod = 2;
     uint32_t startTicks = 0;
+    // The clock also runs while the program waits in a loop on it: one tick
+    // each this many reads of the tick count with no interrupt call between
+    // (0: only the script moves it).
+    uint32_t clockReadsPerTick = 64;
     bool inputIsDevice = true; // standard input and output not redirected
     bool outputIsDevice = true;
 };
@@ -142,6 +146,7 @@ public:
     std::string standardOutput;
     int bells = 0;
     int flushes = 0;
+    std::vector<uint32_t> flushTicks; // the tick count at each flush
     int idles = 0;
 
     // The text page as 25 numbered rows of glyphs, and its attributes as
@@ -155,9 +160,13 @@ public:
     // Host.
     uint8_t ReadPort(uint16_t port) override;
     void Idle() override;
+    void UpdateClock() override;
     void Bell() override { ++bells; }
     void WriteStandardOutput(uint8_t c) override { standardOutput += static_cast<char>(c); }
-    void DiscardTypedAhead() override { ++flushes; }
+    void DiscardTypedAhead() override {
+        ++flushes;
+        flushTicks.push_back(machine_.Ticks());
+    }
     bool IsCharacterDevice(uint16_t handle) override;
     DosResult FindFirst(const char* name, uint16_t attributes) override;
     DosResult Open(const char* name, uint8_t mode) override;

@@ -57,8 +57,8 @@ struct DosRun {
 
 struct Outcome {
     bool finished = false; // DOSBox ended within the time limit
-    // The program's exit status as the batch file saw it: "0", "exhausted"
-    // (the keys ran out while it still waited) or "other".
+    // The program's exit status as the batch file saw it: "0", "1", "2",
+    // "exhausted" (the keys ran out while it still waited) or "other".
     std::string status;
     std::vector<Screen> screens;
     std::map<std::string, std::string> files; // the folder's files after the run, but

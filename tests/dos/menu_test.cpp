@@ -98,15 +98,17 @@ TEST(DosMenu, HelpPagesAndMessages) {
         std::string menu;
         std::vector<Key> keys;
         std::vector<std::string> pictures; // one per captured screen
+        const char* status;                // the return code
     };
     const Case cases[] = {
         {"help pages",
          "?",
          kMenu,
          {kSpace, kEnter, kEsc},
-         {"help_page_1", "help_page_2", "help_page_3", "quit"}},
-        {"missing menu file", "NOFILE.CFG", kMenu, {}, {"missing_file"}},
-        {"odd line count", "", Lines({"One", "ECHO one", "Two"}), {}, {"odd_line_count"}},
+         {"help_page_1", "help_page_2", "help_page_3", "quit"},
+         "0"},
+        {"missing menu file", "NOFILE.CFG", kMenu, {}, {"missing_file"}, "1"},
+        {"odd line count", "", Lines({"One", "ECHO one", "Two"}), {}, {"odd_line_count"}, "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +118,7 @@ TEST(DosMenu, HelpPagesAndMessages) {
         run.keys = c.keys;
         Outcome outcome = RunInDosBox(run);
         ASSERT_TRUE(outcome.finished) << outcome.log;
-        EXPECT_EQ(outcome.status, "0");
+        EXPECT_EQ(outcome.status, c.status);
         ASSERT_EQ(outcome.screens.size(), c.pictures.size());
         for (size_t i = 0; i < c.pictures.size(); ++i)
             ExpectScreen(outcome.screens[i], c.pictures[i], false);
@@ -152,7 +154,7 @@ TEST(DosMenu, LongestCommands) {
         run.keys = {kEnter, kSpace, kEsc};
         Outcome outcome = RunInDosBox(run);
         ASSERT_TRUE(outcome.finished) << outcome.log;
-        EXPECT_EQ(outcome.status, "0");
+        EXPECT_EQ(outcome.status, c.runs ? "0" : "2") << "a fatal error";
         ASSERT_EQ(outcome.screens.size(), c.runs ? 4u : 3u);
         ExpectScreen(outcome.screens[1], c.picture, false);
         if (c.runs) {
@@ -202,7 +204,7 @@ TEST(DosMenu, LargestMenuAndOutOfStringSpace) {
         run.keys = {kSpace};
         Outcome outcome = RunInDosBox(run);
         ASSERT_TRUE(outcome.finished) << outcome.log;
-        EXPECT_EQ(outcome.status, "0");
+        EXPECT_EQ(outcome.status, "2") << "a fatal error";
         ASSERT_EQ(outcome.screens.size(), 2u);
         ExpectScreen(outcome.screens[0], "out_of_string_space", false);
     }

@@ -111,7 +111,7 @@ TEST_F(E2eTest, MissingFileMessageAppearsBelowEarlierOutput) {
     PtyTerminal& t = Start(options);
     std::optional<int> status = t.WaitExit();
     ASSERT_TRUE(status) << Screen();
-    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(*status, 1) << "the menu file cannot be used";
     EXPECT_EQ(t.Row(1).substr(0, 15), "earlier output ") << Screen();
     EXPECT_EQ(t.Row(2), std::string(80, ' ')) << Screen();
     std::string message = "NOSUCH.CFG could not be located for use as a configuration file.";
@@ -130,7 +130,7 @@ TEST_F(E2eTest, OddLineBlockStaysOnTheScreen) {
     PtyTerminal& t = Start();
     std::optional<int> status = t.WaitExit();
     ASSERT_TRUE(status) << Screen();
-    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(*status, 1) << "the menu file cannot be used";
     EXPECT_EQ(t.Row(1).substr(0, 62),
               "The Z7Menu config file requires that each menu entry needs two")
         << Screen();

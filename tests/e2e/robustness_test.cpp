@@ -297,9 +297,9 @@ protected:
 
 enum class Outcome {
     Menu,        // the menu screen; Esc ends with status 0
-    MissingFile, // the missing-file message; the program has ended with status 0
-    OddLines,    // the odd-line block; the program has ended with status 0
-    Fatal,       // a fatal error report; a key ends the program with status 0
+    MissingFile, // the missing-file message; the program has ended with status 1
+    OddLines,    // the odd-line block; the program has ended with status 1
+    Fatal,       // a fatal error report; a key ends the program with status 2
 };
 
 struct MenuFileCase {
@@ -436,13 +436,13 @@ TEST_F(RobustnessTest, BadMenuFilesHaveOneClearOutcome) {
             ExpectEndsWithStatus(t, 0, "\x1b");
             break;
         case Outcome::MissingFile:
-            ExpectEndsWithStatus(t, 0);
+            ExpectEndsWithStatus(t, 1);
             // A long name puts the rest of the message on the next row.
             EXPECT_TRUE(t.Contains(row.text)) << t.Picture();
             EXPECT_TRUE(t.Contains(kMissing + 1)) << t.Picture();
             break;
         case Outcome::OddLines:
-            ExpectEndsWithStatus(t, 0);
+            ExpectEndsWithStatus(t, 1);
             EXPECT_TRUE(t.Contains(kOddBlockEnd)) << t.Picture();
             break;
         case Outcome::Fatal:
@@ -451,7 +451,7 @@ TEST_F(RobustnessTest, BadMenuFilesHaveOneClearOutcome) {
             ExpectWaitsWithoutSpinning(t);
             if (row.more)
                 row.more(t);
-            ExpectEndsWithStatus(t, 0, " ");
+            ExpectEndsWithStatus(t, 2, " ");
             break;
         }
         if (!before.empty()) {
@@ -478,7 +478,7 @@ TEST_F(RobustnessTest, UnreadableMenuFileIsPermissionDenied) {
     ASSERT_TRUE(t.WaitForText(kHitAnyKey)) << t.Picture();
     EXPECT_TRUE(t.Contains("Permission denied")) << t.Picture();
     ExpectWaitsWithoutSpinning(t);
-    ExpectEndsWithStatus(t, 0, " ");
+    ExpectEndsWithStatus(t, 2, " ");
 }
 
 TEST_F(RobustnessTest, MenuFileRemovedBetweenTheTestAndTheOpenIsFileNotFound) {
@@ -505,7 +505,7 @@ TEST_F(RobustnessTest, MenuFileRemovedBetweenTheTestAndTheOpenIsFileNotFound) {
     ASSERT_TRUE(followed);
     ASSERT_TRUE(t.WaitForText(kHitAnyKey)) << t.Picture();
     EXPECT_TRUE(t.Contains("File not found")) << t.Picture();
-    ExpectEndsWithStatus(t, 0, " ");
+    ExpectEndsWithStatus(t, 2, " ");
 }
 
 // 10,000 path arguments over a folder of 5,000 files: only what reaches the
@@ -604,7 +604,7 @@ TEST_F(RobustnessTest, CommandsThatFailOrChangeTheTerminal) {
         if (!row.fatal.empty()) {
             ASSERT_TRUE(t.WaitForText(kHitAnyKey)) << t.Picture();
             EXPECT_TRUE(t.Contains(row.fatal)) << t.Picture();
-            ExpectEndsWithStatus(t, 0, " ");
+            ExpectEndsWithStatus(t, 2, " ");
             continue;
         }
         ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Picture();

@@ -282,9 +282,29 @@ TEST_F(MenuTest, RunCommandFailuresAreFatal) {
         std::string text(static_cast<size_t>(c.length), 'c');
         auto result = pc().Run([&] { RunCommand(TextOf(text)); });
         EXPECT_TRUE(result.ended);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 2) << "a fatal error";
         EXPECT_EQ(pc().execs.size(), c.execs);
         EXPECT_EQ(z7test::Trimmed(pc().Row(2)), c.report);
+    }
+}
+
+// "Hit any key to return to system", then a pause of 9 ticks before the
+// keys typed meanwhile are thrown away, however often the program reads the
+// clock in a tick.
+TEST_F(MenuTest, TheFatalErrorReportPausesNineTicks) {
+    for (uint32_t readsPerTick : {2u, 64u, 30000u}) {
+        SCOPED_TRACE(std::to_string(readsPerTick) + " clock reads a tick");
+        platform::sim::SimConfig config;
+        config.startTicks = 1000;
+        config.clockReadsPerTick = readsPerTick;
+        Boot(config);
+        pc().machine().PushKey('a', 0x1E); // typed before the report
+        pc().Key('x');
+        auto result = pc().Run([] { FatalError(error::kDiskNotReady, ErrorPlace::Read); });
+        EXPECT_TRUE(result.ended);
+        ASSERT_EQ(pc().flushTicks.size(), 1u);
+        EXPECT_EQ(pc().flushTicks[0], 1009u);
+        EXPECT_TRUE(pc().script().empty()) << "the key after the pause ended it";
     }
 }
 
@@ -310,7 +330,7 @@ TEST_F(MenuTest, TheFatalErrorReportWaitsForAKeyUnlessRedirected) {
         pc().Key('x');
         auto result = pc().Run([] { FatalError(error::kDiskNotReady, ErrorPlace::Read); });
         EXPECT_TRUE(result.ended);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 2) << "a fatal error";
         EXPECT_EQ(z7test::Trimmed(pc().Row(5)), "         before");
         EXPECT_EQ(z7test::Trimmed(pc().Row(6)),
                   "Disk not ready in module Z7MENU   at address 0A1F:00B2");

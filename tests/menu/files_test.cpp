@@ -131,7 +131,7 @@ TEST_F(MenuTest, AHugeFileRunsOutOfStringSpace) {
                 ReadLine();
         });
         EXPECT_TRUE(result.ended);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 2) << "a fatal error";
         EXPECT_EQ(z7test::Trimmed(pc().Row(2)),
                   "Out of string space in module Z7MENU   at address 0A0B:0021");
     }
@@ -219,7 +219,7 @@ TEST_F(MenuTest, FileFailuresAreFatalWithTheErrorThatFits) {
             CloseInput();
         });
         EXPECT_TRUE(result.ended);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 2) << "a fatal error";
         EXPECT_EQ(z7test::Trimmed(pc().Row(2)), c.report);
         EXPECT_TRUE(pc().defaultCriticalCodes.size() <= 1) << "DOS's own handler answers Fail";
     }

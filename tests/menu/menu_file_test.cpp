@@ -116,7 +116,7 @@ TEST_F(MenuTest, AnOddLineCountShowsTheBlockAndEnds) {
         pc().WriteFile("Z7MENU.CFG", c.bytes);
         auto result = RunMenu(pc());
         EXPECT_TRUE(result.ended);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 1) << "the menu file cannot be used";
         EXPECT_EQ(menu::LineCount % 2, 1);
         Picture block;
         block.Fill(1, 1, 24, 80, ' ', 0x17); // cleared in TextColor on Background
@@ -159,7 +159,7 @@ TEST_F(MenuTest, AMissingMenuFileIsReportedAtTheCursor) {
 
         auto result = RunMenu(pc());
         EXPECT_TRUE(result.ended);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 1) << "the menu file cannot be used";
         EXPECT_EQ(pc().bells, 1);
         EXPECT_EQ(Trimmed(pc().Row(1)), "C:\\>Z7MENU") << "the screen is not cleared";
         EXPECT_EQ(Trimmed(pc().Row(2)), "");
@@ -209,7 +209,7 @@ TEST_F(MenuTest, FailuresToOpenOrReadTheMenuFileAreFatal) {
         pc().Key(' ');
         auto result = RunMenu(pc());
         EXPECT_TRUE(result.ended);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 2) << "a fatal error";
         EXPECT_EQ(Trimmed(pc().Row(2)), c.report);
         EXPECT_EQ(Trimmed(pc().Row(4)), "Hit any key to return to system");
         EXPECT_TRUE(pc().script().empty());
@@ -235,7 +235,7 @@ TEST_F(MenuTest, AMenuFileTooLargeForTheStringStoreIsFatal) {
         pc().Key(' ');
         auto result = RunMenu(pc());
         EXPECT_TRUE(result.ended);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 2) << "a fatal error";
         EXPECT_EQ(Trimmed(pc().Row(2)),
                   "Out of string space in module Z7MENU   at address 0A0B:0021");
     }

@@ -268,9 +268,9 @@ TEST_F(MenuTest, CommandsLongerThan124CharactersAreFatal) {
         pc().Key(13).Key(' ');
         auto result = RunMenu(pc());
         EXPECT_EQ(result.ended, !c.runs);
-        EXPECT_EQ(result.status, 0);
         EXPECT_EQ(pc().execs.size(), c.runs ? 1u : 0u);
         if (!c.runs) {
+            EXPECT_EQ(result.status, 2) << "a fatal error";
             EXPECT_EQ(Trimmed(pc().Row(2)),
                       "Illegal function call in module Z7MENU   at address 0A6C:0014");
             EXPECT_EQ(Trimmed(pc().Row(4)), "Hit any key to return to system");
@@ -296,7 +296,7 @@ TEST_F(MenuTest, AnInterpreterThatCannotStartIsFatal) {
         pc().Key(13).Key(' ');
         auto result = RunMenu(pc());
         EXPECT_TRUE(result.ended);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 2) << "a fatal error";
         EXPECT_EQ(Trimmed(pc().Row(2)), c.report);
     }
 }

@@ -81,12 +81,12 @@ while read -r library; do
 done < <(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 
 # The unpacked binary runs: on a missing menu file it rings the bell, prints
-# the message below the shell's output and ends with status 0.
+# the message below the shell's output and ends with status 1.
 mkdir "$work/run"
 status=0
 (cd "$work/run" && TERM=xterm-256color NO_COLOR='' \
     python3 "$here/pty_run.py" --timeout 20 -- "$binary" NOSUCH.CFG) >"$work/output" || status=$?
-[[ $status == 0 ]] || fail "exit status $status on a missing menu file"
+[[ $status == 1 ]] || fail "exit status $status on a missing menu file"
 grep -aq $'\aNOSUCH.CFG could not be located for use as a configuration file.\r' "$work/output" ||
     fail "missing-file message not shown; output: $(od -c "$work/output" | head -20)"
 
