@@ -81,7 +81,7 @@ TEST_F(LinuxHostTest, Utf8ArgumentsNameTheirFiles) {
     // holds it (its letters a to z made capitals).
     PtyTerminal& t = Start(InLocale("C.UTF-8", {"menü.cfg"}));
     ASSERT_TRUE(t.WaitForText(std::string("MENü.CFG") + kMissing)) << Screen();
-    EXPECT_EQ(t.WaitExit(), 0) << Screen();
+    EXPECT_EQ(t.WaitExit(), 1) << Screen();
 }
 
 TEST_F(LinuxHostTest, LinesAppendedOnLinuxToACrLfMenuReadAsEntries) {
@@ -107,7 +107,7 @@ TEST_F(LinuxHostTest, CrOnlyAndLfCrFilesAreReadAsTheyStand) {
     WriteFile("Z7MENU.CFG", "Entry\n\recho\n\r");
     PtyTerminal& t = Start();
     ASSERT_TRUE(t.WaitForText("The Z7Menu config file requires")) << Screen();
-    EXPECT_EQ(t.WaitExit(), 0) << Screen();
+    EXPECT_EQ(t.WaitExit(), 1) << Screen();
 }
 
 TEST_F(LinuxHostTest, HostPathsOfNoFileSaySo) {
@@ -127,7 +127,7 @@ TEST_F(LinuxHostTest, HostPathsOfNoFileSaySo) {
         options.arguments = {row.argument};
         PtyTerminal& t = Start(options);
         ASSERT_TRUE(t.WaitForText(row.message + kMissing)) << Screen();
-        EXPECT_EQ(t.WaitExit(), 0) << Screen();
+        EXPECT_EQ(t.WaitExit(), 1) << Screen();
     }
 }
 
@@ -189,7 +189,7 @@ TEST_F(LinuxHostTest, HelpAndVersionGoToStandardOutput) {
     options.arguments = {"--helpme"};
     PtyTerminal& t = Start(options);
     ASSERT_TRUE(t.WaitForText(std::string("--HELPME") + kMissing)) << Screen();
-    EXPECT_EQ(t.WaitExit(), 0) << Screen();
+    EXPECT_EQ(t.WaitExit(), 1) << Screen();
 }
 
 } // namespace

@@ -519,7 +519,7 @@ TEST_F(RobustnessTest, ManyPathArgumentsLookUpOnlyWhatReachesTheArgumentText) {
     options.shellCommand = "exec \"$Z7MENU\" $(seq -f 'sub/q%g' 10000)";
     PtyTerminal& t = Start(options);
     ASSERT_TRUE(t.WaitForText("SUB\\Q1 could not be located", milliseconds(60000))) << t.Picture();
-    ExpectEndsWithStatus(t, 0);
+    ExpectEndsWithStatus(t, 1);
 }
 
 // Bytes of a description reach the terminal as code page 437 glyphs, never
