@@ -14,6 +14,7 @@ constexpr char kCursorUp = 'A', kCursorDown = 'B', kCursorRight = 'C', kCursorLe
 constexpr char kCursorColumn = 'G', kCursorPosition = 'H';
 constexpr char kInsertLines = 'L', kDeleteLines = 'M';
 constexpr char kInsertCells = '@', kDeleteCells = 'P';
+constexpr char kEraseCells = 'X'; // with the pen's background; the cursor stays
 constexpr char kSetScrollRegion = 'r';
 constexpr char kSelectGraphicRendition = 'm';
 

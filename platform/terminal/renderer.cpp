@@ -29,6 +29,8 @@ Renderer::Renderer(Look look) : look_(look) {
         attributeLooks_[a].other = LookOf('X', attribute, look_);
         attributeLooks_[a].hides = attributeLooks_[a].other.glyph != 'X';
     }
+    plainLook_.blank = PlainLookOf(' ');
+    plainLook_.other = PlainLookOf('X');
     blankCost_.fill(-1);
     Forget();
 }
@@ -42,6 +44,12 @@ void Renderer::Forget() {
 // The looks of the page's cells; rows whose cells and pointer are those of
 // the last frame keep theirs.
 void Renderer::Target(const Page& page, int pointer) {
+    bool plain = std::all_of(page.begin(), page.end(),
+                             [](const Cell& c) { return c.attribute == kPlainAttribute; });
+    if (plain != plain_) {
+        plain_ = plain;
+        targetKnown_ = false; // every cell looks otherwise now
+    }
     for (int r = 0; r < kRows; ++r) {
         int first = r * kColumns, end = first + kColumns;
         bool pointerHere = pointer >= first && pointer < end;
@@ -55,10 +63,11 @@ void Renderer::Target(const Page& page, int pointer) {
         for (int i = first; i < end; ++i) {
             Cell cell = page[i];
             if (i == pointer) {
-                target_[i] = LookOf(cell.character, cell.attribute, look_, true);
+                target_[i] = plain_ ? PlainLookOf(cell.character, true)
+                                    : LookOf(cell.character, cell.attribute, look_, true);
                 continue;
             }
-            const AttributeLook& a = attributeLooks_[cell.attribute];
+            const AttributeLook& a = plain_ ? plainLook_ : attributeLooks_[cell.attribute];
             if (IsBlank(cell.character) || a.hides) {
                 target_[i] = a.blank;
             } else {

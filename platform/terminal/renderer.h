@@ -78,6 +78,8 @@ private:
         bool hides = false;
     };
     std::array<AttributeLook, 256> attributeLooks_;
+    AttributeLook plainLook_; // of kPlainAttribute on a page all in it
+    bool plain_ = false;      // the last frame's page was
     // The last frame's page and pointer, and the looks they give.
     Page page_{};
     int pointer_ = -1;

@@ -9,6 +9,7 @@
 #include "platform/emulated/cp437.h"
 #include "platform/terminal/byte_sinks.h"
 #include "platform/terminal/cursor_moves.h"
+#include "platform/terminal/escapes.h"
 
 namespace platform::terminal {
 
@@ -67,6 +68,51 @@ void Print(Sink& out, Renderer::State& state, const CellLook* target, int column
         state.at.reset(); // never rely on where the cursor stands after the last column
 }
 
+// A blank in the terminal's default background: erasing the cell with the
+// default pen shows it, whatever the terminal's theme.
+bool Erasable(const CellLook& look) {
+    return look.glyph == ' ' && look.pen.foreground == Pen::kAny &&
+           look.pen.background == Pen::kDefault && !look.pen.blink;
+}
+
+// Erases the run of blanks to send that starts at `column` when that is
+// shorter than printing them (the cursor stays at the run's start and moves
+// on to `next`, the cell sent after the run); the cells erased, or 0.
+template <class Sink>
+int EraseRun(Sink& out, Renderer::State& state, const RowWork& work, int column, const Look& look,
+             const std::array<Utf8Glyph, 256>& glyphs) {
+    int end = column;
+    while (end < kColumns && work.send[end] && Erasable(work.target[end]))
+        ++end;
+    int run = end - column;
+    if (run < 2 || !state.at)
+        return 0;
+    int next = end;
+    while (next < kColumns && !work.send[next])
+        ++next;
+    Position after{work.row + 1, next + 1};
+    Pen pen = state.pen ? *state.pen : Pen{};
+    pen.background = Pen::kDefault;
+    pen.blink = pen.underline = pen.reverse = false;
+    bool penFits = state.pen && Shows(*state.pen, work.target[column].pen);
+    SgrBytes sgr = SgrOf(state.pen, penFits ? *state.pen : pen, look);
+    int erase = sgr.size + CsiLength(run) + (next < kColumns ? Path(state.at, after).length : 0);
+
+    ByteCount printed;
+    Renderer::State trial = state;
+    for (int c = column; c < end; ++c)
+        Print(printed, trial, work.target, c, look, glyphs);
+    if (next < kColumns)
+        printed.size += Path(trial.at, after).length;
+    if (erase >= printed.size)
+        return 0;
+    out.Put(sgr.View());
+    if (!penFits)
+        state.pen = pen;
+    PutCsi(out, run, kEraseCells);
+    return run;
+}
+
 } // namespace
 
 template <class Sink>
@@ -82,6 +128,10 @@ void DrawRow(Sink& out, Renderer::State& state, const RowWork& work, const Look&
         GoTo(out, state.at, at);
         state.at = at;
         for (;;) {
+            if (int erased = EraseRun(out, state, work, c, look, glyphs)) {
+                c = nextSent(c + erased);
+                break;
+            }
             Print(out, state, work.target, c, look, glyphs);
             int next = nextSent(c + 1);
             if (next >= kColumns)

@@ -75,6 +75,10 @@ CellLook LookOf(uint8_t character, uint8_t attribute, const Look& look, bool poi
     return l;
 }
 
+CellLook PlainLookOf(uint8_t character, bool pointer) {
+    return LookOf(character, kPlainAttribute, Look{ColourDepth::Colours16, true}, pointer);
+}
+
 namespace {
 
 // 8-colour terminals show the bright foregrounds as bold.

@@ -45,6 +45,16 @@ inline bool IsBlank(uint8_t character) {
 // driver's text pointer does (colours inverted; reversed in monochrome).
 CellLook LookOf(uint8_t character, uint8_t attribute, const Look& look, bool pointer = false);
 
+// A page whose every cell is light grey on black (the cleared screen before
+// a command, the key prompt, the page after the end) is drawn in the
+// terminal's own colours, so that it looks right on a light-themed terminal
+// too.
+constexpr uint8_t kPlainAttribute = 0x07;
+
+// The look of a character of such a page: the terminal's default pen, as on
+// the monochrome display; the pointer in reverse video.
+CellLook PlainLookOf(uint8_t character, bool pointer = false);
+
 // Whether the terminal's pen shows a cell of the wanted look (a pen with any
 // foreground takes a blank of the same background).
 inline bool Shows(const Pen& terminal, const Pen& wanted) {

@@ -87,11 +87,24 @@ constexpr int kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA
                           0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                           0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-// How the page's cell should look on the terminal.
-Seen Expected(Cell cell, const Look& look, bool pointer) {
+// Whether every cell of the page is light grey on black: such a page shows
+// in the terminal's default colours.
+bool Plain(const Page& page) {
+    return std::all_of(page.begin(), page.end(), [](const Cell& c) { return c.attribute == 0x07; });
+}
+
+// How the page's cell should look on the terminal; `plain` for a page of
+// Plain().
+Seen Expected(Cell cell, const Look& look, bool pointer, bool plain = false) {
     Seen s;
     uint8_t a = cell.attribute;
     s.glyph = kCp437[cell.character];
+    if (plain) {
+        if (cell.character == 0 || cell.character == 0xFF)
+            s.glyph = U' ';
+        s.reverse = pointer;
+        return s.Canonical();
+    }
     if (look.monochromeText) {
         int foreground = a & 7, background = (a >> 4) & 7;
         if (foreground == 0 && background != 7) {
@@ -219,7 +232,7 @@ std::string Mismatches(const Terminal& t, const Page& page, const Look& look,
     for (int r = 1; r <= kRows; ++r) {
         for (int c = 1; c <= kColumns; ++c) {
             bool isPointer = pointer && pointer->row == r && pointer->column == c;
-            Seen want = Expected(At(page, r, c), look, isPointer);
+            Seen want = Expected(At(page, r, c), look, isPointer, Plain(page));
             Seen got = t.At(r, c);
             if (want != got && count++ < 6)
                 s += "row " + std::to_string(r) + " column " + std::to_string(c) + ": want " +
@@ -235,7 +248,7 @@ std::string Mismatches(const Terminal& t, const Page& page, const Look& look,
 // move (CR, LF, BS) or a printable character: no byte of a page reaches the
 // terminal as a control code, and nothing asks the terminal anything.
 std::string Unexpected(const std::string& bytes) {
-    const std::string finals = "HmrABCDGLMP@hl";
+    const std::string finals = "HmrABCDGLMP@Xhl";
     for (size_t i = 0; i < bytes.size();) {
         auto b = static_cast<unsigned char>(bytes[i]);
         if (b == 0x1B) {
@@ -504,6 +517,7 @@ TEST(RendererBytes, SmallChangesCostTheirCellsAndAShortMove) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Page page = Blank();
+        At(page, 25, 1) = {'#', 0x17};    // PC colours: not a page all in 07h
         At(page, 25, 80).character = '.'; // the terminal's pen is left at 07h
         Shown shown(page);
         row.change(page);
@@ -684,6 +698,62 @@ TEST(RendererMenu, FifteenEntryMenu) {
 }
 
 // ---------------------------------------------------------------------------
+// Pages all in light grey on black
+
+// The menu's page, then one cleared in 07h (before a command, after the
+// end), then one with a line of text in 07h (the key prompt), then the menu
+// again: the pages all in 07h show in the terminal's own colours, drawn
+// with a reset and erased blanks; the others in the PC's colours.
+TEST(RendererPlain, APageAllInLightGreyOnBlackShowsInTheTerminalsColours) {
+    Page menu = MenuPage(1, 1, 30);
+    Page cleared = Blank(0x07);
+    Page prompt = cleared;
+    Put(prompt, 23, 5, "Please press a key to return to the menu.", 0x07);
+    Page colouredBlank = cleared;
+    At(colouredBlank, 25, 80).attribute = 0x17;
+    struct Row {
+        const char* name;
+        const Page* page;
+        bool plain;
+    };
+    const Row rows[] = {
+        {"the menu", &menu, false},        {"the cleared page", &cleared, true},
+        {"the key prompt", &prompt, true}, {"one cell in another colour", &colouredBlank, false},
+        {"the menu again", &menu, false},
+    };
+    for (const Look& look : kLooks) {
+        SCOPED_TRACE(Name(look));
+        Shown shown(Blank(0x1F), look);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            std::string bytes = shown.Frame(*row.page);
+            for (int r = 1; r <= kRows; ++r)
+                for (int c = 1; c <= kColumns; ++c)
+                    ASSERT_EQ(shown.terminal.At(r, c),
+                              Expected(At(*row.page, r, c), look, false, row.plain))
+                        << "row " << r << " column " << c;
+            if (row.page == &cleared) {
+                EXPECT_NE(bytes.find("X"), std::string::npos) << "blanks are erased";
+                EXPECT_LT(bytes.size(), 400u);
+            }
+        }
+    }
+}
+
+TEST(RendererPlain, ThePointerOnSuchAPageIsInReverseVideo) {
+    Page page = Blank(0x07);
+    Put(page, 5, 10, "Pick", 0x07);
+    Shown shown(page);
+    shown.Frame(page, Position{5, 11});
+    Seen pointer = shown.terminal.At(5, 11);
+    EXPECT_TRUE(pointer.reverse);
+    EXPECT_EQ(pointer.foreground, -1);
+    EXPECT_EQ(pointer.background, -1);
+    shown.Frame(page);
+    EXPECT_FALSE(shown.terminal.At(5, 11).reverse);
+}
+
+// ---------------------------------------------------------------------------
 // The unknown state after a command
 
 TEST(RendererForget, AfterACommandOnlyStoredCellsAreSentAndPositionAndColoursAreSetAnew) {
@@ -710,9 +780,10 @@ TEST(RendererForget, AfterACommandOnlyStoredCellsAreSentAndPositionAndColoursAre
         return std::string();
     };
     EXPECT_EQ(first("HABCDG\r\n\b"), "\x1b[23;5H") << "the first move is absolute";
-    EXPECT_EQ(first("m").substr(0, 4), "\x1b[0;") << "the first SGR starts with a reset";
+    EXPECT_EQ(first("m").substr(0, 3), "\x1b[0") << "the first SGR starts with a reset";
+    // A page all in light grey on black: the terminal's own colours.
     for (int c = 5; c <= 78; ++c)
-        EXPECT_EQ(shown.terminal.At(23, c), Expected(At(after, 23, c), kColours16, false))
+        EXPECT_EQ(shown.terminal.At(23, c), Expected(At(after, 23, c), kColours16, false, true))
             << "stored cells are sent, blanks over blanks included: column " << c;
     EXPECT_EQ(shown.terminal.Glyph(1, 1), U'c') << "cells not stored keep the command's output";
     EXPECT_EQ(shown.terminal.Glyph(3, 1), U'f');
@@ -725,10 +796,10 @@ TEST(RendererForget, AFreshRendererKnowsNothingOfTheTerminal) {
     Page page = Blank();
     EXPECT_EQ(renderer.Frame(page, All(false), std::nullopt, std::nullopt), "\x1b[?25l")
         << "nothing stored: nothing drawn, but the cursor's state is set";
-    At(page, 1, 1).character = 'A';
+    At(page, 1, 1) = {'A', 0x17};
     Touched touched = All(false);
     touched[0] = true;
-    EXPECT_EQ(renderer.Frame(page, touched, std::nullopt, std::nullopt), "\x1b[H\x1b[0;37;40mA");
+    EXPECT_EQ(renderer.Frame(page, touched, std::nullopt, std::nullopt), "\x1b[H\x1b[0;37;44mA");
 }
 
 // ---------------------------------------------------------------------------
@@ -755,7 +826,7 @@ void Mutate(Page& page, Touched& touched, std::mt19937& random) {
         page[i] = c;
         touched[i] = true;
     };
-    switch (random() % 7) {
+    switch (random() % 9) {
     case 0: // a few cells
         for (int n = 1 + random() % 5; n > 0; --n)
             store(random() % kCells, {RandomCharacter(random), RandomAttribute(random)});
@@ -809,6 +880,20 @@ void Mutate(Page& page, Touched& touched, std::mt19937& random) {
         }
         break;
     }
+    case 6: { // the page cleared in 7 on 0, a line of text in it: the key prompt's page
+        if (random() % 3 != 0)
+            break;
+        for (int i = 0; i < kCells; ++i)
+            store(i, {' ', 0x07});
+        int r = random() % (kRows - 1);
+        for (int col = 4; col < 45; ++col)
+            store(r * kColumns + col, {RandomCharacter(random), 0x07});
+        break;
+    }
+    case 7: // a few cells in 7 on 0, as a command's lines are written
+        for (int n = 1 + random() % 40; n > 0; --n)
+            store(random() % kCells, {RandomCharacter(random), 0x07});
+        break;
     default: // nothing
         break;
     }
@@ -816,7 +901,7 @@ void Mutate(Page& page, Touched& touched, std::mt19937& random) {
 
 // How often the frames moved rows or slid cells.
 struct Moves {
-    int scrolls = 0, slides = 0;
+    int scrolls = 0, slides = 0, erases = 0;
 };
 
 void Converge(const Look& look, unsigned seed, int terminalRows, Moves& moves) {
@@ -858,8 +943,11 @@ void Converge(const Look& look, unsigned seed, int terminalRows, Moves& moves) {
             changed = true;
         }
         Page before = page;
+        Touched touchedBefore = touched;
         Mutate(page, touched, random);
-        changed = changed || page != before;
+        // A store of what a cell holds is sent where the terminal may show
+        // a command's output there.
+        changed = changed || page != before || (anyUnknown && touched != touchedBefore);
         if (random() % 4 == 0) {
             pointer =
                 random() % 3
@@ -886,16 +974,19 @@ void Converge(const Look& look, unsigned seed, int terminalRows, Moves& moves) {
         moves.scrolls += std::count(controls.begin(), controls.end(), "\x1b[r") > 0;
         moves.slides += std::any_of(controls.begin(), controls.end(),
                                     [](const std::string& c) { return c.back() == '@'; });
+        moves.erases += std::any_of(controls.begin(), controls.end(),
+                                    [](const std::string& c) { return c.back() == 'X'; });
         if (!changed) {
             EXPECT_EQ(bytes, "") << "a frame where nothing changed sends nothing";
         }
 
         std::string mismatches;
+        bool plain = Plain(page);
         for (int i = 0; i < kCells && mismatches.empty(); ++i) {
             int r = 1 + i / kColumns, c = 1 + i % kColumns;
             bool isPointer = pointer && pointer->row == r && pointer->column == c;
             Seen want = touched[i] || revealed[i] || !anyUnknown
-                            ? Expected(page[i], look, isPointer)
+                            ? Expected(page[i], look, isPointer, plain)
                             : left[i];
             Seen got = terminal.At(r, c);
             if (want != got)
@@ -922,7 +1013,9 @@ TEST(RendererConvergence, TheTerminalShowsThePageAfterEveryFrame) {
     // prove that those moves converge too.
     EXPECT_GT(moves.scrolls, 20);
     EXPECT_GT(moves.slides, 20);
-    std::printf("    frames that scrolled: %d, that slid cells: %d\n", moves.scrolls, moves.slides);
+    EXPECT_GT(moves.erases, 20);
+    std::printf("    frames that scrolled: %d, that slid cells: %d, that erased blanks: %d\n",
+                moves.scrolls, moves.slides, moves.erases);
 }
 
 } // namespace
