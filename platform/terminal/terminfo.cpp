@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/terminal/escapes.h"
+
 #include <term.h>
 
 namespace platform::terminal {
@@ -30,7 +32,7 @@ bool AnsiCursorAddress(const char* cup) {
         }
         bytes += *c;
     }
-    return bytes == "\x1b[12;34H";
+    return bytes == Csi(12, 34, kCursorPosition);
 }
 } // namespace
 
