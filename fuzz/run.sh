@@ -18,7 +18,7 @@ seconds=${1:-600}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-    targets=(fuzz_decoder fuzz_menu_file fuzz_console_write)
+    targets=(fuzz_decoder fuzz_menu_file fuzz_console_write fuzz_host_file)
 fi
 
 probe=$(mktemp -d)

@@ -1,0 +1,182 @@
+// Arbitrary bytes as a host text file, read through the terminal PC's file
+// services in reads of sizes drawn from the input, on a host whose text is
+// UTF-8 or not. Checks against a plain model of the whole file:
+// - the bytes read are the model's presentation: each LF not after a CR as
+//   CR LF when every CR of the data (the bytes before the first Ctrl-Z) is
+//   followed by an LF; each UTF-8 character as its code page 437 byte when,
+//   on a UTF-8 host, the data is valid UTF-8 with a character outside ASCII
+//   and all its characters have such a byte; every other byte as it stands;
+// - a file presented in code page 437 comes back whole as UTF-8 text (when
+//   no CR was added and no Ctrl-Z ends its data early);
+// - command lines leave in UTF-8 unless the data was UTF-8 read as it stands.
+// The model decodes UTF-8 in its own way, by code points and their ranges.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/emulated/cp437.h"
+#include "platform/terminal/files.h"
+#include "platform/terminal/host_text.h"
+#include "platform/terminal/presentation.h"
+
+namespace {
+
+using platform::terminal::DosResult;
+using platform::terminal::HostFiles;
+using platform::terminal::HostNaming;
+
+constexpr char kCr = 13, kLf = 10, kCtrlZ = 26;
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "host file: %s\n", what);
+    std::abort();
+}
+
+// A character and its length, by the code point: continuation bytes, the
+// shortest form, no surrogates, at most U+10FFFF.
+std::optional<std::pair<char32_t, size_t>> ModelDecode(std::string_view s, size_t at) {
+    auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
+    uint8_t lead = byte(at);
+    size_t length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || at + length > s.size())
+        return std::nullopt;
+    char32_t c = lead & (0xFF >> (length + 1));
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return std::nullopt;
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        return std::nullopt;
+    return std::pair{c, length};
+}
+
+// The code page 437 byte of a character outside ASCII, by a plain search.
+std::optional<uint8_t> ModelByte(char32_t c) {
+    for (int b = 0x80; b <= 0xFF; ++b)
+        if ((b == 0xFF ? U'\u00A0' : platform::emulated::kCp437[b]) == c)
+            return static_cast<uint8_t>(b);
+    return std::nullopt;
+}
+
+struct Model {
+    bool lineFeedsAsCrLf = true;
+    bool valid = true, beyondAscii = false, allHaveBytes = true;
+    bool asCp437 = false;
+    std::string presented;
+};
+
+Model Present(std::string_view file, bool hostUtf8) {
+    Model m;
+    std::string_view data = file.substr(0, std::min(file.find(kCtrlZ), file.size()));
+    if (data.size() > platform::terminal::kSurveyLimit)
+        data = data.substr(0, platform::terminal::kSurveyLimit);
+    for (size_t i = 0; i < data.size(); ++i)
+        if (data[i] == kCr && (i + 1 == data.size() || data[i + 1] != kLf))
+            m.lineFeedsAsCrLf = false;
+    for (size_t i = 0; i < data.size();) {
+        if (static_cast<uint8_t>(data[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        std::optional<std::pair<char32_t, size_t>> c = ModelDecode(data, i);
+        if (!c) {
+            m.valid = false;
+            break;
+        }
+        m.beyondAscii = true;
+        m.allHaveBytes = m.allHaveBytes && ModelByte(c->first).has_value();
+        i += c->second;
+    }
+    m.asCp437 = hostUtf8 && m.valid && m.beyondAscii && m.allHaveBytes;
+    for (size_t i = 0; i < file.size();) {
+        if (m.asCp437 && static_cast<uint8_t>(file[i]) >= 0x80) {
+            if (std::optional<std::pair<char32_t, size_t>> c = ModelDecode(file, i)) {
+                if (std::optional<uint8_t> b = ModelByte(c->first)) {
+                    m.presented += static_cast<char>(*b);
+                    i += c->second;
+                    continue;
+                }
+            }
+        }
+        if (m.lineFeedsAsCrLf && file[i] == kLf && (i == 0 || file[i - 1] != kCr))
+            m.presented += kCr;
+        m.presented += file[i++];
+    }
+    return m;
+}
+
+// The file of the inputs, in a folder of its own for the run.
+struct TemporaryFile {
+    std::string folder, path;
+    TemporaryFile() {
+        char name[] = "/tmp/z7fuzz-host-file-XXXXXX";
+        if (mkdtemp(name) == nullptr)
+            Fail("no temporary folder");
+        folder = name;
+        path = folder + "/menu file.cfg";
+    }
+    ~TemporaryFile() {
+        std::remove(path.c_str());
+        rmdir(folder.c_str());
+    }
+};
+
+const std::string& FilePath() {
+    static const TemporaryFile file;
+    return file.path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2)
+        return 0;
+    bool hostUtf8 = data[0] & 1;
+    uint32_t seed = data[1] | (data[0] & 0xFE) << 7;
+    std::string_view file(reinterpret_cast<const char*>(data + 2), size - 2);
+    {
+        FILE* out = std::fopen(FilePath().c_str(), "wb");
+        if (out == nullptr || std::fwrite(file.data(), 1, file.size(), out) != file.size())
+            Fail("cannot write the file");
+        std::fclose(out);
+    }
+
+    HostFiles files(HostNaming{hostUtf8, {{"Z:FUZZ.CFG", FilePath()}}});
+    DosResult opened = files.Open("Z:FUZZ.CFG");
+    if (opened.error != 0)
+        Fail("the file does not open");
+    std::string read;
+    uint8_t buffer[1024];
+    for (;;) {
+        seed = seed * 1103515245u + 12345u;
+        auto count = static_cast<uint16_t>(1 + (seed >> 16) % (seed & 0x100 ? 3 : sizeof buffer));
+        DosResult r = files.Read(opened.value, buffer, count);
+        if (r.error != 0 || r.value > count)
+            Fail("a read failed or gave more than asked");
+        if (r.value == 0)
+            break;
+        read.append(reinterpret_cast<const char*>(buffer), r.value);
+    }
+    if (files.Close(opened.value).error != 0)
+        Fail("the file does not close");
+
+    Model model = Present(file, hostUtf8);
+    if (read != model.presented)
+        Fail("the bytes read differ from the model's presentation");
+    bool noCrAdded = !model.lineFeedsAsCrLf || file.find(kLf) == std::string_view::npos;
+    bool allData = file.find(kCtrlZ) == std::string_view::npos;
+    if (model.asCp437 && noCrAdded && allData && platform::terminal::PcTextToHost(read) != file)
+        Fail("a file read in code page 437 does not come back whole");
+    std::string line = "echo \x82\xC9";
+    bool asItStands = !hostUtf8 || (model.valid && model.beyondAscii && !model.allHaveBytes);
+    if (files.HostCommandLine(line) != (asItStands ? line : "echo é╔"))
+        Fail("a command line leaves in the wrong text");
+    return 0;
+}
