@@ -3,6 +3,7 @@
 // At most 500 entries are kept. A file with more is still read to its end
 // so that its lines are counted for the pairing check, and the menu screen
 // says that only the first 500 entries are shown.
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -48,6 +49,32 @@ constexpr auto kOddLineBlock = JoinLines(
     platform::Terminate(kExitMenuFileUnusable);
 }
 
+// Every description as long as the longest one, and at least 65
+// characters, so that each list row and the highlight bar have one width and
+// a redraw rewrites whole rows: a shorter entry drawn where a longer one
+// stood leaves none of it behind. Up to 65 the room kept after each
+// description takes the blanks; beyond that the texts after it move up, the
+// newest first, so the store holds only the blanks that are added.
+void PadDescriptions() {
+    uint16_t width = kDescriptionWidth;
+    for (int16_t k = 1; k <= EntryCount; ++k)
+        width = std::max(width, Descriptions[k].length);
+    auto extraFor = [&](int16_t k) {
+        return static_cast<uint32_t>(width -
+                                     std::max<uint16_t>(Descriptions[k].length, kDescriptionWidth));
+    };
+    uint32_t shift = 0;
+    for (int16_t k = 1; k <= EntryCount; ++k)
+        shift += extraFor(k);
+    ChargeStringSpace(shift);
+    for (int16_t k = EntryCount; k >= 1; --k) {
+        MoveUp(Commands[k], shift);
+        shift -= extraFor(k);
+        MoveUp(Descriptions[k], shift);
+        PadWithBlanks(Descriptions[k], width);
+    }
+}
+
 // LineCount is 16 bits; a file of more lines than it holds keeps counting
 // in its top range so that the parity, all the check needs, stays right.
 void CountLine() {
@@ -83,8 +110,7 @@ void LoadMenuFile() {
     CloseInput();
     if (LineCount % 2 != 0)
         ReportOddLineCount();
-    for (int16_t k = 1; k <= EntryCount; ++k)
-        PadWithBlanks(Descriptions[k], kDescriptionWidth);
+    PadDescriptions();
 }
 
 } // namespace menu

@@ -52,5 +52,10 @@ void KeepRoomAfter(const Text& text, uint16_t length);
 // Extends `text` with blanks to `length` characters, in the room that
 // KeepRoomAfter kept for it.
 void PadWithBlanks(Text& text, uint16_t length);
+// Moves `text`, a text of the store, `by` bytes up into room above it that
+// has been charged (ChargeStringSpace); the store keeps everything up to its
+// new end. Texts stored after it that the move reaches must have been moved
+// first.
+void MoveUp(Text& text, uint32_t by);
 
 } // namespace menu

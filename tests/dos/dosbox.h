@@ -26,6 +26,7 @@ constexpr Key kEnter{0x0D, 0x1C};
 constexpr Key kSpace{' ', 0x39};
 constexpr Key kDown{0x00, 0x50};
 constexpr Key kUp{0x00, 0x48};
+constexpr Key kEnd{0x00, 0x4F};
 } // namespace keys
 
 // One captured text page with the cursor.

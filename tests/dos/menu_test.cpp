@@ -167,8 +167,43 @@ TEST(DosMenu, LongestCommands) {
     }
 }
 
+// A 70-character entry among 65-character ones: after End every row of the
+// window shows its own entry whole, nothing of the long one's tail.
+TEST(DosMenu, EndOverALongEntryLeavesNothingBehind) {
+    auto description = [](int k) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d", k);
+        std::string d = std::string("Entry ") + number + " ";
+        d.resize(65, '.');
+        if (k == 2)
+            d += "90XYZ";
+        return d;
+    };
+    std::vector<std::string> lines;
+    for (int k = 1; k <= 20; ++k) {
+        lines.push_back(description(k));
+        lines.push_back("ECHO " + std::to_string(k));
+    }
+    DosRun run;
+    run.files["Z7MENU.CFG"] = Lines(lines);
+    run.keys = {kEnd, kEsc};
+    Outcome outcome = RunInDosBox(run);
+    ASSERT_TRUE(outcome.finished) << outcome.log;
+    ASSERT_EQ(outcome.screens.size(), 3u);
+    const Screen& screen = outcome.screens[1];
+    for (int line = 0; line < 15; ++line) {
+        std::string expected = description(6 + line);
+        expected.resize(70, ' ');
+        std::string shown;
+        for (int column = 8; column <= 77; ++column)
+            shown += static_cast<char>(screen.CharAt(6 + line, column));
+        EXPECT_EQ(shown, expected) << "row " << 6 + line << "\n" << screen.Text();
+    }
+}
+
 // The string store of the DOS build: 28672 bytes for the menu file's bytes
-// (each description shorter than 65 characters counted as 65) and the 140
+// (each description counted as long as the longest one, and as 65 at
+// least) and the 140
 // that the menu screen and a command launch add. 370 entries of a
 // 65-character description and an 8-character command (77 bytes each with
 // the line ends) fit; 373 do not.

@@ -229,6 +229,60 @@ TEST_F(E2eTest, TheWindowStaysWhereItWasAfterABellAndACommand) {
     EXPECT_EQ(t.Row(1).substr(0, 6), "ran 20") << Screen();
 }
 
+// A list of 65- and 70-character descriptions: after scrolling and page
+// moves each row of the window shows its own entry and nothing of another.
+TEST_F(E2eTest, ScrollingOverLongAndShortDescriptionsLeavesNothingBehind) {
+    auto description = [](int k) {
+        std::string d = "Entry " + std::to_string(k) + " ";
+        size_t width = k % 3 == 0 ? 70 : 65;
+        while (d.size() < width)
+            d += static_cast<char>('a' + (d.size() + k) % 26);
+        return d;
+    };
+    std::vector<std::string> lines;
+    for (int k = 1; k <= 40; ++k) {
+        lines.push_back(description(k));
+        lines.push_back("echo ran " + std::to_string(k));
+    }
+    WriteFile("Z7MENU.CFG", MenuFile(lines));
+    PtyTerminal& t = Start();
+    ASSERT_TRUE(t.WaitForText("Entry 1 ")) << Screen();
+    struct Step {
+        const char* name;
+        std::string keys;
+        int first; // entry on the window's first row
+        int highlightedRow;
+    };
+    const Step steps[] = {
+        {"20 Downs", Repeat(kDown, 20), 7, 20},
+        {"PgDn", kPgDn, 22, 20},
+        {"End", kEnd, 26, 20},
+        {"PgUp", "\x1b[5~", 11, 20},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        t.Type(step.keys);
+        char first[32];
+        std::snprintf(first, sizeof first, "Entry %d ", step.first);
+        // Columns 8 to 77 of a row.
+        auto cells = [&](int row) {
+            std::vector<std::string> glyphs = Glyphs(t.Row(row));
+            std::string s;
+            for (int column = 8; column <= 77; ++column)
+                s += glyphs[column - 1];
+            return s;
+        };
+        ASSERT_TRUE(t.WaitFor([&] {
+            return HighlightedRow(t) == step.highlightedRow && cells(6).rfind(first, 0) == 0;
+        })) << Screen();
+        for (int line = 0; line < 15; ++line) {
+            std::string shown = description(step.first + line);
+            shown.resize(70, ' ');
+            EXPECT_EQ(cells(6 + line), shown) << "row " << 6 + line << Screen();
+        }
+    }
+}
+
 TEST_F(E2eTest, DownResendsOnlyTheTwoRowsThatChanged) {
     PtyTerminal& t = StartMenu(30);
     t.MarkOutput();

@@ -60,6 +60,16 @@ TEST_F(MenuTest, TheLoadReadsPairsAndPadsTheDescriptions) {
          {"a.bat", "b.bat"}},
         {"65 characters stay as they are", d65 + "\r\nx\r\n", 2, {d65}, {"x"}},
         {"70 characters stay whole", d70 + "\r\nx\r\n", 2, {d70}, {"x"}},
+        {"all padded to the longest, 70",
+         "A\r\na.bat\r\n" + d70 + "\r\nx\r\nB\r\n\r\n" + d65 + "\r\nd.bat",
+         8,
+         {a64 + "     ", d70, b64 + "     ", d65 + "     "},
+         {"a.bat", "x", "", "d.bat"}},
+        {"all padded to the longest, 67, bytes 0 on the way",
+         std::string("A\0\r\na.bat\r\n", 11) + d65 + "67\r\n" + std::string("\0x\r\n", 4),
+         4,
+         {a64 + "  ", d65 + "67"},
+         {"a.bat", "x"}},
         {"a separator", " \r\n \r\n", 2, {std::string(65, ' ')}, {" "}},
         {"bytes 0 are dropped", std::string("A\0\r\na\0.bat\r\n", 12), 2, {a64}, {"a.bat"}},
     };
@@ -85,8 +95,9 @@ TEST_F(MenuTest, ALongDescriptionIsDrawnWhole) {
     RunMenu(pc());
     EXPECT_EQ(Chars(pc(), 6, 8, 71), d70 + "\xBA") << "over the frame's inner column";
     EXPECT_EQ(pc().AttrAt(6, 77), 0x0C);
-    EXPECT_EQ(pc().AttrAt(7, 72), 0x07);
-    EXPECT_EQ(pc().AttrAt(7, 73), 0x09) << "short entries are 65 cells wide";
+    EXPECT_EQ(Chars(pc(), 7, 8, 71), "Short" + std::string(65, ' ') + "\xBA");
+    EXPECT_EQ(pc().AttrAt(7, 77), 0x07) << "every entry is as wide as the longest";
+    EXPECT_EQ(pc().AttrAt(7, 78), 0x09);
 }
 
 TEST_F(MenuTest, TheLastCommandWithoutALineEndRunsInFull) {

@@ -158,4 +158,143 @@ TEST_F(MenuTest, AfterACommandTheWindowStaysWhereItWas) {
     }
 }
 
+// Entries of 65 and of 70 characters: after a scroll or a page move each
+// row of the window shows the entry on it and no character of another.
+TEST_F(MenuTest, ScrollingOverLongAndShortDescriptionsLeavesNothingBehind) {
+    auto description = [](int k) {
+        std::string d = "Entry " + std::to_string(k) + " ";
+        size_t width = k % 3 == 0 ? 70 : 65;
+        while (d.size() < width)
+            d += static_cast<char>('a' + (d.size() + k) % 26);
+        return d;
+    };
+    std::vector<std::string> lines;
+    for (int k = 1; k <= 40; ++k) {
+        lines.push_back(description(k));
+        lines.push_back("run" + std::to_string(k) + ".bat");
+    }
+    auto repeat = [](std::vector<uint8_t> keys, uint8_t key, int n) {
+        keys.insert(keys.end(), n, key);
+        return keys;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> keys; // scan codes
+        int first;                 // entry on the window's first row
+    };
+    const Case cases[] = {
+        {"20 Downs", repeat({}, 80, 20), 7},
+        {"21 Downs", repeat({}, 80, 21), 8},
+        {"PgDn", {81}, 16},
+        {"PgDn, PgDn, Up", {81, 81, 72}, 25},
+        {"End", {79}, 26},
+        {"End, PgUp", {79, 73}, 11},
+        {"End, 16 Ups", repeat({79}, 72, 16), 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Boot(Machine(adapters::VgaColour(), MouseDriver::Absent));
+        pc().WriteFile("Z7MENU.CFG", MenuFile(lines));
+        for (uint8_t key : c.keys)
+            pc().ExtendedKey(key);
+        RunMenu(pc());
+        for (int line = 0; line < 15; ++line) {
+            std::string shown = description(c.first + line);
+            shown.resize(70, ' ');
+            EXPECT_EQ(Chars(pc(), 6 + line, 8, 70), shown) << "row " << 6 + line;
+            EXPECT_EQ(pc().CharAt(6 + line, 78), 0xBA) << "the frame";
+        }
+    }
+}
+
+TEST_F(MenuTest, AMenuWithoutEntriesShowsAnEmptyPanel) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {{"an empty file", ""},
+                          {"a file starting with a Ctrl-Z", "\x1A"
+                                                            "A\r\na.bat\r\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Boot(Machine(adapters::VgaColour(), MouseDriver::Present));
+        pc().WriteFile("Z7MENU.CFG", c.bytes);
+        // Enter, a double click where an entry would be, a letter: each a
+        // bell, as nothing can be picked; then Esc leaves.
+        pc().Key(13);
+        pc().Ticks(10).MouseAtCell(1, 6, 10).Ticks(1).MouseAtCell(0, 6, 10).Ticks(1);
+        pc().MouseAtCell(1, 6, 10).Ticks(1).MouseAtCell(0, 6, 10);
+        pc().Key('x');
+        pc().machine().recording = true;
+        auto result = RunMenu(pc());
+        EXPECT_FALSE(result.ended);
+        EXPECT_EQ(menu::EntryCount, 0);
+        EXPECT_GE(pc().bells, 3);
+        EXPECT_TRUE(pc().execs.empty());
+        ExpectScreen(pc(), MenuScreen(kColourScheme, true, {}, 0));
+
+        Boot(Machine(adapters::VgaColour(), MouseDriver::Present));
+        pc().WriteFile("Z7MENU.CFG", c.bytes);
+        pc().Key(27);
+        result = RunMenu(pc());
+        EXPECT_TRUE(result.ended);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(pc().bells, 0);
+    }
+}
+
+TEST_F(MenuTest, TheEmptyMenuAfterAFullOneRunsNothingOfTheOldEntries) {
+    Boot(Machine(adapters::VgaColour(), MouseDriver::Absent));
+    pc().WriteFile("Z7MENU.CFG", MenuFile({"Empty the menu", "empty.bat"}));
+    pc().onExec = [&](const platform::sim::ExecRecord&) { pc().WriteFile("Z7MENU.CFG", ""); };
+    pc().Key(13).Key(' ').Key(13);
+    RunMenu(pc());
+    EXPECT_EQ(pc().execs.size(), 1u);
+    EXPECT_EQ(pc().bells, 1);
+    ExpectScreen(pc(), MenuScreen(kColourScheme, false, {}, 0));
+}
+
+TEST_F(MenuTest, OnlyTheFirst500EntriesAreShownAndTheScreenSaysSo) {
+    Boot(Machine(adapters::VgaColour(), MouseDriver::Absent));
+    pc().WriteFile("Z7MENU.CFG", MenuFile(Entries(503)));
+    pc().ExtendedKey(79); // End
+    auto result = RunMenu(pc());
+    EXPECT_FALSE(result.ended);
+    EXPECT_EQ(menu::EntryCount, 500);
+    EXPECT_EQ(menu::LineCount, 1006);
+    Picture expected = MenuScreen(kColourScheme, false, Descriptions(486, 500), 15);
+    expected.Put(24, 3, "Only the first 500 entries of Z7MENU.CFG are shown.", 0x1F);
+    ExpectScreen(pc(), expected);
+}
+
+TEST_F(MenuTest, TheNoteLeavesOutANameTooLongForTheRow) {
+    auto config = Machine(adapters::VgaColour(), MouseDriver::Absent);
+    std::string name = "DIRECTORY.ONE\\DIRECTORY.TWO\\MENUFILE.CFG";
+    config.machine.commandTail = " " + name;
+    Boot(config);
+    pc().WriteFile("DIRECTORY.ONE/DIRECTORY.TWO/MENUFILE.CFG", MenuFile(Entries(501)));
+    RunMenu(pc());
+    EXPECT_EQ(Trimmed(pc().Row(24)), "  Only the first 500 entries of the menu file are shown.");
+}
+
+TEST_F(MenuTest, Exactly500EntriesNeedNoNote) {
+    Boot(Machine(adapters::VgaColour(), MouseDriver::Absent));
+    pc().WriteFile("Z7MENU.CFG", MenuFile(Entries(500)));
+    RunMenu(pc());
+    EXPECT_EQ(menu::EntryCount, 500);
+    EXPECT_EQ(Trimmed(pc().Row(24)), "");
+}
+
+TEST_F(MenuTest, AnOddLineBeyondThe500thEntryStillCounts) {
+    Boot(Machine(adapters::VgaColour(), MouseDriver::Absent));
+    std::vector<std::string> lines = Entries(501);
+    lines.push_back("a 502nd description without its command");
+    pc().WriteFile("Z7MENU.CFG", MenuFile(lines));
+    auto result = RunMenu(pc());
+    EXPECT_TRUE(result.ended);
+    EXPECT_EQ(result.status, 1) << "the menu file cannot be used";
+    EXPECT_EQ(Trimmed(pc().Row(1)),
+              "The Z7Menu config file requires that each menu entry needs two");
+}
+
 } // namespace
