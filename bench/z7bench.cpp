@@ -185,7 +185,7 @@ public:
         auto previousLast = lastOutput_;
         WaitQuiet(sent);
         KeyResult result;
-        result.cpuUs = (ReadSched(pid_).runNs - cpuBefore.runNs) / 1000.0;
+        result.cpuUs = static_cast<double>(ReadSched(pid_).runNs - cpuBefore.runNs) / 1000.0;
         result.bytes = outputBytes_ - before;
         if (result.bytes > 0 && lastOutput_ != previousLast)
             result.ms = MillisecondsBetween(sent, lastOutput_);
@@ -210,8 +210,8 @@ public:
         SchedSample second = ReadSched(pid_);
         double elapsed = MillisecondsBetween(from, Clock::now()) / 1000.0;
         IdleResult result;
-        result.cpuMsPerSecond = (second.runNs - first.runNs) / 1e6 / elapsed;
-        result.wakeupsPerSecond = (second.timesRun - first.timesRun) / elapsed;
+        result.cpuMsPerSecond = static_cast<double>(second.runNs - first.runNs) / 1e6 / elapsed;
+        result.wakeupsPerSecond = static_cast<double>(second.timesRun - first.timesRun) / elapsed;
         result.bytes = outputBytes_ - before;
         return result;
     }

@@ -24,6 +24,11 @@ constexpr uint16_t kCrtController = 0x0063;   // word: CRT controller base port
 constexpr uint16_t kTickCount = 0x006C;       // double word: timer ticks since midnight
 constexpr uint16_t kRowsMinusOne = 0x0084;    // byte: screen rows minus one
 
+// The cursor word of a display page.
+constexpr uint16_t CursorOffset(uint8_t page) {
+    return static_cast<uint16_t>(kCursorPositions + 2 * (page & 7));
+}
+
 constexpr uint8_t kMonochromeController = 0xB4; // low byte of port 3B4h
 
 // Text video memory.

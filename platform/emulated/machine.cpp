@@ -174,11 +174,11 @@ uint32_t Machine::Ticks() const {
 }
 
 uint8_t Machine::CursorRow(uint8_t page) const {
-    return memory_[Linear(kBiosDataSegment, kCursorPositions + 2 * (page & 7) + 1)];
+    return memory_[Linear(kBiosDataSegment, CursorOffset(page)) + 1];
 }
 
 uint8_t Machine::CursorColumn(uint8_t page) const {
-    return memory_[Linear(kBiosDataSegment, kCursorPositions + 2 * (page & 7))];
+    return memory_[Linear(kBiosDataSegment, CursorOffset(page))];
 }
 
 void Machine::MarkVideo(uint32_t linear, uint32_t length) {
@@ -200,7 +200,7 @@ uint8_t Machine::ActivePage() const {
 }
 
 void Machine::SetCursor(uint8_t page, uint8_t row, uint8_t column) {
-    uint32_t at = Linear(kBiosDataSegment, kCursorPositions + 2 * (page & 7));
+    uint32_t at = Linear(kBiosDataSegment, CursorOffset(page));
     memory_[at] = column;
     memory_[at + 1] = row;
 }

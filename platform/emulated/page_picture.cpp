@@ -15,7 +15,7 @@ const uint8_t* Cell(const uint8_t* page, int row, int column) {
 }
 
 std::string RowNumber(int row) {
-    char number[8];
+    char number[16]; // room for any int
     std::snprintf(number, sizeof number, "%02d|", row);
     return number;
 }

@@ -156,11 +156,10 @@ void SimPc::Idle() {
     } else if (auto* ticks = std::get_if<TickAction>(&action)) {
         machine_.SetTicks(machine_.Ticks() + ticks->ticks);
     } else if (auto* typed = std::get_if<TypeAheadAction>(&action)) {
-        for (const KeyAction& key : typed->keys)
-            machine_.PushKey(key.character, key.scanCode);
-        for (const MouseAction& mouse : typed->mouse)
-            machine_.Mouse().pending.push_back(
-                emulated::MouseEvent{mouse.buttons, mouse.x, mouse.y});
+        for (const KeyAction& k : typed->keys)
+            machine_.PushKey(k.character, k.scanCode);
+        for (const MouseAction& m : typed->mouse)
+            machine_.Mouse().pending.push_back(emulated::MouseEvent{m.buttons, m.x, m.y});
     }
 }
 

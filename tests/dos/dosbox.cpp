@@ -167,7 +167,8 @@ std::string Screen::Attributes() const {
 }
 
 std::string Screen::Cursor() const {
-    return "cursor row " + std::to_string(row + 1) + " column " + std::to_string(column + 1) + "\n";
+    return "cursor row " + std::to_string(cursorRow + 1) + " column " +
+           std::to_string(cursorColumn + 1) + "\n";
 }
 
 fs::path DosBuildFolder() {
@@ -224,8 +225,8 @@ Outcome RunInDosBox(const DosRun& run, int timeLimitSeconds) {
             continue;
         }
         std::copy_n(bytes.begin(), screen.cells.size(), screen.cells.begin());
-        screen.column = static_cast<uint8_t>(bytes[4000]);
-        screen.row = static_cast<uint8_t>(bytes[4001]);
+        screen.cursorColumn = static_cast<uint8_t>(bytes[4000]);
+        screen.cursorRow = static_cast<uint8_t>(bytes[4001]);
         screen.page = static_cast<uint8_t>(bytes[4002]);
         screen.mode = static_cast<uint8_t>(bytes[4003]);
         outcome.screens.push_back(screen);

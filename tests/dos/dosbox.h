@@ -31,8 +31,8 @@ constexpr Key kEnd{0x00, 0x4F};
 
 // One captured text page with the cursor.
 struct Screen {
-    std::array<uint8_t, 4000> cells{}; // character, attribute per cell
-    uint8_t column = 0, row = 0;       // 0-based, as the BIOS keeps them
+    std::array<uint8_t, 4000> cells{};       // character, attribute per cell
+    uint8_t cursorColumn = 0, cursorRow = 0; // 0-based, as the BIOS keeps them
     uint8_t page = 0, mode = 0;
 
     // Pictures as the simulated PC draws them: 25 numbered rows of 80

@@ -211,7 +211,7 @@ TEST(DosMenu, LargestMenuAndOutOfStringSpace) {
     auto menu = [](int entries) {
         std::string s;
         for (int k = 1; k <= entries; ++k) {
-            char number[8];
+            char number[12]; // room for any int
             std::snprintf(number, sizeof number, "%03d", k);
             std::string description = std::string("Entry ") + number;
             description.resize(65, '.');

@@ -146,7 +146,8 @@ TEST_F(TerminalSizeTest, EightyByTwentyFourShowsEveryScreenWhole) {
 
 TEST_F(TerminalSizeTest, EscOnEightyByTwentyFourLeavesAsOnTwentyFiveRows) {
     WriteFile("Z7MENU.CFG", NumberedMenu(3));
-    PtyTerminal& t = StartOn(24, {}, [](PtyTerminal& t) { return t.WaitForText("Entry 03"); });
+    PtyTerminal& t =
+        StartOn(24, {}, [](PtyTerminal& shown) { return shown.WaitForText("Entry 03"); });
     t.Type("\x1b");
     std::optional<int> status = t.WaitExit();
     ASSERT_TRUE(status) << Screen();

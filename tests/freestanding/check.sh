@@ -11,7 +11,7 @@ mkdir -p "$out"
 flags=(-m16 -march=i386 -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
        -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-unwind-tables
        -fno-stack-protector -fno-pic -mno-sse -mno-mmx -mno-80387 -Os
-       -Wall -Wextra -Wpedantic -Werror -DZ7_DOS -I"$root")
+       -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror -DZ7_DOS -I"$root")
 objects=()
 while IFS= read -r -d '' source; do
     object="$out/$(echo "${source#"$root"/}" | tr '/' '_').o"

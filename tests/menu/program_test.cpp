@@ -15,7 +15,7 @@ using namespace z7test;
 
 // A double click on the text cell: a release seen first, then two presses
 // two ticks apart.
-void DoubleClick(platform::sim::SimPc& pc, int row, int column) {
+void DoubleClick(platform::sim::SimPc& pc, uint16_t row, uint16_t column) {
     pc.Ticks(10).MouseAtCell(1, row, column).Ticks(1).MouseAtCell(0, row, column).Ticks(1);
     pc.MouseAtCell(1, row, column).Ticks(1).MouseAtCell(0, row, column);
 }

@@ -454,7 +454,8 @@ TEST(RendererColours, AChangeSendsOnlyWhatDiffersOrAResetWhenThatIsShorter) {
 
 // A renderer and a terminal showing `before`, with everything known.
 struct Shown {
-    explicit Shown(const Page& before, Look look = kColours16) : renderer(look), look(look) {
+    explicit Shown(const Page& before, Look shownLook = kColours16)
+        : renderer(shownLook), look(shownLook) {
         terminal.Write(renderer.Frame(before, All(), std::nullopt, std::nullopt));
     }
     std::string Frame(const Page& page, std::optional<Position> pointer = {},
@@ -820,6 +821,11 @@ uint8_t RandomCharacter(std::mt19937& random) {
     return characters[random() % std::size(characters)];
 }
 
+// A number from 0 to below - 1.
+int Below(std::mt19937& random, int below) {
+    return static_cast<int>(random() % static_cast<unsigned>(below));
+}
+
 // One random change of the kind the program makes, each cell it stores marked.
 void Mutate(Page& page, Touched& touched, std::mt19937& random) {
     auto store = [&](int i, Cell c) {
@@ -828,12 +834,13 @@ void Mutate(Page& page, Touched& touched, std::mt19937& random) {
     };
     switch (random() % 9) {
     case 0: // a few cells
-        for (int n = 1 + random() % 5; n > 0; --n)
-            store(random() % kCells, {RandomCharacter(random), RandomAttribute(random)});
+        for (int n = 1 + Below(random, 5); n > 0; --n)
+            store(Below(random, kCells), {RandomCharacter(random), RandomAttribute(random)});
         break;
     case 1: { // a rectangle in one attribute
-        int top = random() % kRows, left = random() % kColumns;
-        int bottom = top + random() % (kRows - top), right = left + random() % (kColumns - left);
+        int top = Below(random, kRows), left = Below(random, kColumns);
+        int bottom = top + Below(random, kRows - top);
+        int right = left + Below(random, kColumns - left);
         Cell c{RandomCharacter(random), RandomAttribute(random)};
         for (int r = top; r <= bottom; ++r)
             for (int col = left; col <= right; ++col)
@@ -842,8 +849,8 @@ void Mutate(Page& page, Touched& touched, std::mt19937& random) {
     }
     case 2:
     case 3: { // a band of rows moved by k, as a list window scrolls
-        int top = random() % (kRows - 1), bottom = top + 1 + random() % (kRows - top - 1);
-        int k = 1 + random() % std::max(1, (bottom - top) / 2);
+        int top = Below(random, kRows - 1), bottom = top + 1 + Below(random, kRows - top - 1);
+        int k = 1 + Below(random, std::max(1, (bottom - top) / 2));
         bool up = random() % 2;
         Page before = page;
         for (int r = top; r <= bottom; ++r) {
@@ -856,20 +863,21 @@ void Mutate(Page& page, Touched& touched, std::mt19937& random) {
             }
         }
         if (random() % 2)
-            store(top * kColumns + random() % kColumns, {'*', RandomAttribute(random)});
+            store(top * kColumns + Below(random, kColumns), {'*', RandomAttribute(random)});
         break;
     }
     case 4: { // a run's attribute changes, as a highlight moves
-        int r = random() % kRows, left = random() % kColumns;
-        int right = left + random() % (kColumns - left);
+        int r = Below(random, kRows), left = Below(random, kColumns);
+        int right = left + Below(random, kColumns - left);
         uint8_t a = RandomAttribute(random);
         for (int col = left; col <= right; ++col)
             store(r * kColumns + col, {page[r * kColumns + col].character, a});
         break;
     }
     case 5: { // part of a row slides sideways, as an entry number grows by a digit
-        int r = random() % kRows, n = 1 + random() % 3;
-        int left = random() % (kColumns - n), right = left + n + random() % (kColumns - left - n);
+        int r = Below(random, kRows), n = 1 + Below(random, 3);
+        int left = Below(random, kColumns - n);
+        int right = left + n + Below(random, kColumns - left - n);
         bool toRight = random() % 2;
         Page before = page;
         for (int col = left; col <= right; ++col) {
@@ -885,14 +893,14 @@ void Mutate(Page& page, Touched& touched, std::mt19937& random) {
             break;
         for (int i = 0; i < kCells; ++i)
             store(i, {' ', 0x07});
-        int r = random() % (kRows - 1);
+        int r = Below(random, kRows - 1);
         for (int col = 4; col < 45; ++col)
             store(r * kColumns + col, {RandomCharacter(random), 0x07});
         break;
     }
     case 7: // a few cells in 7 on 0, as a command's lines are written
-        for (int n = 1 + random() % 40; n > 0; --n)
-            store(random() % kCells, {RandomCharacter(random), 0x07});
+        for (int n = 1 + Below(random, 40); n > 0; --n)
+            store(Below(random, kCells), {RandomCharacter(random), 0x07});
         break;
     default: // nothing
         break;

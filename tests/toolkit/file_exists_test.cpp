@@ -66,18 +66,17 @@ Fault DosFailure(uint16_t error) {
     return f;
 }
 
-struct Row {
-    const char* name;
-    std::string fileName;
-    std::function<void(SimPc&)> setUp;
-    int16_t result;
-    int16_t dosError;
-    bool searched;
-    uint8_t dos;
-    std::optional<Fault> findFault;
-};
-
 TEST_F(SimTest, FileExistsAnswersAndRecordsTheReason) {
+    struct Row {
+        const char* name;
+        std::string fileName;
+        std::function<void(SimPc&)> setUp;
+        int16_t result;
+        int16_t dosError;
+        bool searched;
+        uint8_t dos;
+        std::optional<Fault> findFault;
+    };
     auto file = [](const std::string& name) {
         return [name](SimPc& p) { p.WriteFile(name, "x\r\n"); };
     };

@@ -21,11 +21,11 @@ constexpr int kLeft = 1, kRight = 2, kMiddle = 4;
 
 // With the menu's window (row 6, column 8, top 1) item k is on row 5 + k,
 // its text in columns 8 to 17.
-sim::SimPc& Press(sim::SimPc& p, int item, int column = 10) {
-    return p.MouseAtCell(kLeft, 5 + item, column);
+sim::SimPc& Press(sim::SimPc& p, int item, uint16_t column = 10) {
+    return p.MouseAtCell(kLeft, static_cast<uint16_t>(5 + item), column);
 }
 sim::SimPc& Release(sim::SimPc& p, int item) {
-    return p.MouseAtCell(0, 5 + item, 10);
+    return p.MouseAtCell(0, static_cast<uint16_t>(5 + item), 10);
 }
 // Ticks that bring the 32-bit count from `from` to `to`, back if need be.
 uint32_t TicksFromTo(uint32_t from, uint32_t to) {
@@ -296,7 +296,8 @@ TEST_F(ListTest, PixelsWithinACellGiveThatCell) {
 }
 
 TEST_F(ListTest, ButtonCombinationsAreNoEvent) {
-    for (uint16_t buttons : {0, 3, 5, 6, 7}) {
+    const uint16_t combinations[] = {0, 3, 5, 6, 7};
+    for (uint16_t buttons : combinations) {
         SCOPED_TRACE("buttons " + std::to_string(buttons));
         sim::SimPc& p = BootList();
         ListCall call(20);

@@ -37,6 +37,8 @@ protected:
                                                                     : fs::path(name).parent_path());
         std::ofstream(name, std::ios::binary) << bytes;
     }
+    // Reads that split CR LF pairs and UTF-8 characters, and one that does not.
+    static constexpr uint16_t kChunkSizes[] = {1, 2, 3, 512};
     // The whole file as the program reads it, `chunk` bytes a read.
     std::string ReadAll(const char* name, uint16_t chunk = 512) {
         return ReadAll(files_, name, chunk);
@@ -169,7 +171,7 @@ TEST_F(HostFilesTest, LineFeedsNotAfterACarriageReturnBecomeCrLfWhenEveryCrIsBef
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Write("FILE.CFG", row.bytes);
-        for (uint16_t chunk : {1, 2, 3, 512}) {
+        for (uint16_t chunk : kChunkSizes) {
             SCOPED_TRACE(chunk);
             std::string read = ReadAll("FILE.CFG", chunk);
             EXPECT_EQ(read.size(), row.read.size());
@@ -204,7 +206,7 @@ TEST_F(HostFilesTest, Utf8FilesAreReadInCodePage437WhenEveryCharacterHasItsByte)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Write("FILE.CFG", row.bytes);
-        for (uint16_t chunk : {1, 2, 3, 512}) {
+        for (uint16_t chunk : kChunkSizes) {
             SCOPED_TRACE(chunk);
             EXPECT_EQ(ReadAll(utf8, "FILE.CFG", chunk), row.read);
         }
