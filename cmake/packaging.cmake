@@ -1,12 +1,10 @@
 # Install rules and the Debian package. Included at the end of the top-level
 # CMakeLists.txt, after every subdirectory, so that the program's target is
-# known. All destinations are relative, so CMAKE_INSTALL_PREFIX and DESTDIR
+# defined. All destinations are relative, so CMAKE_INSTALL_PREFIX and DESTDIR
 # apply to each of them.
 include(GNUInstallDirs)
 
-if(TARGET z7menu)
-    install(TARGETS z7menu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS z7menu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/doc/z7menu.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 file(GLOB Z7_EXAMPLE_MENUS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.CFG)
 install(FILES ${Z7_EXAMPLE_MENUS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -35,11 +33,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # A statically linked z7menu needs no shared library, but its terminfo reads
 # the terminal descriptions of the system's terminfo database.
-if(TARGET z7menu)
-    get_target_property(Z7_PROGRAM_LINK_OPTIONS z7menu LINK_OPTIONS)
-    if("-static" IN_LIST Z7_PROGRAM_LINK_OPTIONS)
-        set(CPACK_DEBIAN_PACKAGE_DEPENDS "ncurses-base")
-    endif()
+get_target_property(Z7_PROGRAM_LINK_OPTIONS z7menu LINK_OPTIONS)
+if("-static" IN_LIST Z7_PROGRAM_LINK_OPTIONS)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "ncurses-base")
 endif()
 include(CPack)
 
@@ -47,20 +43,13 @@ if(BUILD_TESTING)
     set(Z7_PACKAGE_TESTS ${PROJECT_SOURCE_DIR}/tests/package)
     add_test(NAME man_page COMMAND ${Z7_PACKAGE_TESTS}/check_man.sh
                                    ${PROJECT_SOURCE_DIR}/doc/z7menu.1 ${PROJECT_VERSION})
-    if(TARGET z7menu)
-        set(Z7_HAVE_PROGRAM 1)
-    else()
-        set(Z7_HAVE_PROGRAM 0)
-    endif()
     add_test(NAME install_tree COMMAND ${Z7_PACKAGE_TESTS}/check_install.sh ${PROJECT_BINARY_DIR}
-                                       ${PROJECT_SOURCE_DIR} ${Z7_HAVE_PROGRAM})
+                                       ${PROJECT_SOURCE_DIR})
     # cmake --install and cpack both run the install scripts of this tree.
     set_tests_properties(install_tree PROPERTIES RESOURCE_LOCK z7_install)
-    if(TARGET z7menu)
-        add_test(NAME debian_package COMMAND ${Z7_PACKAGE_TESTS}/check_deb.sh ${PROJECT_BINARY_DIR}
-                                             ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
-        set_tests_properties(debian_package PROPERTIES RESOURCE_LOCK z7_install TIMEOUT 240)
-    endif()
+    add_test(NAME debian_package COMMAND ${Z7_PACKAGE_TESTS}/check_deb.sh ${PROJECT_BINARY_DIR}
+                                         ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+    set_tests_properties(debian_package PROPERTIES RESOURCE_LOCK z7_install TIMEOUT 240)
 endif()
 
 # The picture tool of the README's screens.

@@ -19,8 +19,8 @@ constexpr std::array<uint8_t, kBlankRowLength> MakeBlankRow() {
 }
 constexpr std::array<uint8_t, kBlankRowLength> kBlankRow = MakeBlankRow();
 
+// The bytes are platform::StringSpace.
 struct StringStore {
-    uint8_t space[platform::kStringSpace];
     uint32_t top;     // bytes handed out
     uint32_t charged; // bytes counted against the budget; never below top
 };
@@ -108,21 +108,21 @@ uint8_t* AllocateText(uint16_t length) {
     // ReadLine charges more than it keeps, so the top never passes the
     // budget; an allocation starts right at the top, after the newest text.
     ChargeStringSpace(length);
-    uint8_t* chars = &Store.space[Store.top];
+    uint8_t* chars = &platform::StringSpace[Store.top];
     Store.top += length;
     return chars;
 }
 
 uint8_t* StringStoreTop() {
-    return &Store.space[Store.top];
+    return &platform::StringSpace[Store.top];
 }
 
 void KeepByte(uint8_t byte) {
-    Store.space[Store.top++] = byte;
+    platform::StringSpace[Store.top++] = byte;
 }
 
 void KeepBytes(const uint8_t* bytes, uint16_t count) {
-    std::copy_n(bytes, count, &Store.space[Store.top]);
+    std::copy_n(bytes, count, &platform::StringSpace[Store.top]);
     Store.top += count;
 }
 

@@ -18,12 +18,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/limits.h"
+#include "platform/emulated/string_space.h"
 
 namespace platform::terminal {
 
 // A character of code page 437 takes at most three bytes in UTF-8.
-inline constexpr size_t kSurveyLimit = 3 * platform::kStringSpace + 3;
+inline constexpr size_t kSurveyLimit = 3 * emulated::kStringSpace + 3;
 
 // What the characters of the data are.
 enum class TextEncoding : uint8_t {

@@ -2,8 +2,8 @@
 # Compiles every shared source (toolkit/, menu/) as 16-bit freestanding code
 # and links it with nothing but our own runtime stubs, so that anything
 # outside the subset (64-bit division helpers, guard variables, exit-time
-# destructors, the standard library's throw helpers) fails at once. Z7_DOS
-# selects the real-mode build's sizes (platform/limits.h).
+# destructors, the standard library's throw helpers) fails at once. The
+# real-mode build's string store is linked with them (platform/limits.h).
 set -euo pipefail
 root=$1
 out=$2
@@ -11,7 +11,7 @@ mkdir -p "$out"
 flags=(-m16 -march=i386 -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
        -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-unwind-tables
        -fno-stack-protector -fno-pic -mno-sse -mno-mmx -mno-80387 -Os
-       -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror -DZ7_DOS -I"$root")
+       -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror -I"$root")
 objects=()
 while IFS= read -r -d '' source; do
     object="$out/$(echo "${source#"$root"/}" | tr '/' '_').o"
@@ -19,6 +19,7 @@ while IFS= read -r -d '' source; do
     objects+=("$object")
 done < <(find "$root/toolkit" "$root/menu" -name '*.cpp' -print0 | sort -z)
 g++ "${flags[@]}" -c "$root/tests/freestanding/runtime_stubs.cpp" -o "$out/runtime_stubs.o"
+g++ "${flags[@]}" -c "$root/platform/dos/string_space.cpp" -o "$out/string_space.o"
 # The memory helpers must not be turned back into calls to themselves.
 g++ "${flags[@]}" -fno-tree-loop-distribute-patterns -c "$root/platform/dos/runtime.cpp" \
     -o "$out/runtime.o"
@@ -26,5 +27,5 @@ g++ "${flags[@]}" -fno-tree-loop-distribute-patterns -c "$root/platform/dos/runt
 # together low in one 64 KiB segment, as a real-mode program has them.
 g++ -m16 -nostdlib -static -Wl,--no-undefined -Wl,-e,_start -Wl,-N -Wl,-Ttext=0x100 \
     -Wl,--no-warn-rwx-segments -o "$out/shared.elf" \
-    "${objects[@]}" "$out/runtime_stubs.o" "$out/runtime.o"
+    "${objects[@]}" "$out/runtime_stubs.o" "$out/string_space.o" "$out/runtime.o"
 echo "freestanding subset: ${#objects[@]} sources linked without the standard library"
