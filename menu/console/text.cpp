@@ -144,10 +144,10 @@ void PadWithBlanks(Text& text, uint16_t length) {
 void MoveUp(Text& text, uint32_t by) {
     if (by == 0)
         return;
-    uint32_t from = static_cast<uint32_t>(text.chars - Store.space);
-    std::copy_backward(Store.space + from, Store.space + from + text.length,
-                       Store.space + from + by + text.length);
-    text.chars = Store.space + from + by;
+    uint32_t from = static_cast<uint32_t>(text.chars - platform::StringSpace);
+    std::copy_backward(platform::StringSpace + from, platform::StringSpace + from + text.length,
+                       platform::StringSpace + from + by + text.length);
+    text.chars = platform::StringSpace + from + by;
     Store.top = std::max(Store.top, from + by + text.length);
 }
 
