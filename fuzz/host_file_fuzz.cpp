@@ -59,7 +59,7 @@ std::optional<std::pair<char32_t, size_t>> ModelDecode(std::string_view s, size_
 
 // The code page 437 byte of a character outside ASCII, by a plain search.
 std::optional<uint8_t> ModelByte(char32_t c) {
-    for (int b = 0x80; b <= 0xFF; ++b)
+    for (size_t b = 0x80; b <= 0xFF; ++b)
         if ((b == 0xFF ? U'\u00A0' : platform::emulated::kCp437[b]) == c)
             return static_cast<uint8_t>(b);
     return std::nullopt;
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
     bool hostUtf8 = data[0] & 1;
-    uint32_t seed = data[1] | (data[0] & 0xFE) << 7;
+    uint32_t seed = data[1] | static_cast<uint32_t>(data[0] & 0xFE) << 7;
     std::string_view file(reinterpret_cast<const char*>(data + 2), size - 2);
     {
         FILE* out = std::fopen(FilePath().c_str(), "wb");

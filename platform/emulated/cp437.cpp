@@ -67,9 +67,10 @@ std::optional<uint8_t> Cp437Byte(char32_t character) {
     using Entry = std::pair<char32_t, uint8_t>;
     static const std::array<Entry, 128> sorted = [] {
         std::array<Entry, 128> table{};
-        for (int i = 0; i < 128; ++i)
-            table[i] = {Cp437Character(static_cast<uint8_t>(0x80 + i)),
-                        static_cast<uint8_t>(0x80 + i)};
+        for (size_t i = 0; i < table.size(); ++i) {
+            auto byte = static_cast<uint8_t>(0x80 + i);
+            table[i] = {Cp437Character(byte), byte};
+        }
         std::sort(table.begin(), table.end());
         return table;
     }();

@@ -19,13 +19,18 @@
 namespace platform::terminal {
 namespace {
 
-TEST(CommandLineForPc, ArgumentsJoinedWithHostPathsAsDosNames) {
-    std::set<std::string> files = {"examples/Z7MENU.CFG", "/home/u/menus/work.cfg", "/menu.cfg"};
-    auto regularFile = [&](const std::string& p) -> std::optional<std::string> {
+// The regular files of a host that holds just `files`.
+RegularFileCheck RegularFilesOf(std::set<std::string> files) {
+    return [files](const std::string& p) -> std::optional<std::string> {
         if (files.count(p) == 0)
             return std::nullopt;
         return p;
     };
+}
+
+TEST(CommandLineForPc, ArgumentsJoinedWithHostPathsAsDosNames) {
+    RegularFileCheck regularFile =
+        RegularFilesOf({"examples/Z7MENU.CFG", "/home/u/menus/work.cfg", "/menu.cfg"});
     struct Row {
         const char* name;
         std::vector<std::string> arguments;
@@ -77,13 +82,9 @@ TEST(CommandLineForPc, Utf8ArgumentsReachThePcInCodePage437WhenTheyCan) {
 
 TEST(CommandLineForPc, FilesThePcCannotNameGetShortNames) {
     std::string longPath = "projects/ops/runbooks/2026/menus/production-database-of-the-year.cfg";
-    std::set<std::string> files = {longPath, "My Menus/work.cfg", "my menu.cfg", "menus/€uro.cfg",
-                                   "two words/and a long file name.menu"};
-    auto regularFile = [&](const std::string& p) -> std::optional<std::string> {
-        if (files.count(p) == 0)
-            return std::nullopt;
-        return p;
-    };
+    RegularFileCheck regularFile =
+        RegularFilesOf({longPath, "My Menus/work.cfg", "my menu.cfg", "menus/€uro.cfg",
+                        "two words/and a long file name.menu"});
     struct Row {
         const char* name;
         std::vector<std::string> arguments;
