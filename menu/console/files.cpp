@@ -22,8 +22,8 @@ struct InputFile {
     uint16_t position = 0; // next byte in the buffer
     bool ended = false;    // the end of the file or a Ctrl-Z was met
     uint8_t name[kNameSize] = {};
-    // One byte more than a read fills: a special byte after the data read
-    // ends every run of plain bytes there (see PlainRun).
+    // One byte more than a read fills: a carriage return after the data
+    // read ends every run there (see PlainRun and ZeroRun).
     uint8_t buffer[kBufferSize + 1] = {};
 };
 InputFile Input;
@@ -103,8 +103,36 @@ void FillBuffer() {
     if (r.carry)
         FileFailure(r.ax, ErrorPlace::Read);
     Input.filled = r.ax <= kBufferSize ? r.ax : kBufferSize;
-    Input.buffer[Input.filled] = 0;
+    Input.buffer[Input.filled] = kCarriageReturn;
     Input.position = 0;
+}
+
+// Whether a byte needs a look of its own: it may end a line, is dropped or
+// ends the data. The others, line feeds included, are taken in runs.
+constexpr std::array<bool, 256> MakeSpecialBytes() {
+    std::array<bool, 256> special{};
+    special[0] = special[kCarriageReturn] = special[kCtrlZ] = true;
+    return special;
+}
+constexpr std::array<bool, 256> kSpecialByte = MakeSpecialBytes();
+
+// The bytes from the read position up to the next special byte, at the
+// end of the data read at the latest.
+uint16_t PlainRun() {
+    const uint8_t* start = &Input.buffer[Input.position];
+    const uint8_t* end = start;
+    while (!kSpecialByte[*end])
+        ++end;
+    return static_cast<uint16_t>(end - start);
+}
+
+// The bytes 0 from the read position on.
+uint16_t ZeroRun() {
+    const uint8_t* start = &Input.buffer[Input.position];
+    const uint8_t* end = start;
+    while (*end == 0)
+        ++end;
+    return static_cast<uint16_t>(end - start);
 }
 
 // The next byte that counts, left in place; bytes 0 on the way are taken
@@ -127,33 +155,15 @@ bool Peek(uint8_t& byte) {
         }
         if (byte != 0)
             return true;
-        ChargeStringSpace(1);
-        ++Input.position;
+        uint16_t zeros = ZeroRun();
+        ChargeStringSpace(zeros);
+        Input.position = static_cast<uint16_t>(Input.position + zeros);
     }
 }
 
 void Take() {
     ChargeStringSpace(1);
     ++Input.position;
-}
-
-// Whether a byte needs a look of its own: it ends a line, is dropped or
-// ends the data. The others are taken in runs.
-constexpr std::array<bool, 256> MakeSpecialBytes() {
-    std::array<bool, 256> special{};
-    special[0] = special[kLineFeed] = special[kCarriageReturn] = special[kCtrlZ] = true;
-    return special;
-}
-constexpr std::array<bool, 256> kSpecialByte = MakeSpecialBytes();
-
-// The bytes from the read position up to the next special byte, at the
-// end of the data read at the latest.
-uint16_t PlainRun() {
-    const uint8_t* start = &Input.buffer[Input.position];
-    const uint8_t* end = start;
-    while (!kSpecialByte[*end])
-        ++end;
-    return static_cast<uint16_t>(end - start);
 }
 
 } // namespace
@@ -212,14 +222,16 @@ Text ReadLine() {
             ChargeStringSpace(run);
             if (run > kMaxTextLength - line.length)
                 FatalError(error::kOutOfStringSpace, ErrorPlace::StringSpace);
-            KeepBytes(&Input.buffer[Input.position], run);
+            const uint8_t* bytes = &Input.buffer[Input.position];
+            KeepBytes(bytes, run);
+            afterLineFeed = bytes[run - 1] == kLineFeed;
             Input.position = static_cast<uint16_t>(Input.position + run);
             line.length = static_cast<uint16_t>(line.length + run);
-            afterLineFeed = false;
             continue;
         }
+        // A carriage return: what Peek shows and no run takes.
         Take();
-        if (byte == kCarriageReturn && !afterLineFeed) {
+        if (!afterLineFeed) {
             if (Peek(byte) && byte == kLineFeed)
                 Take();
             break;
@@ -228,7 +240,7 @@ Text ReadLine() {
             FatalError(error::kOutOfStringSpace, ErrorPlace::StringSpace);
         KeepByte(byte);
         ++line.length;
-        afterLineFeed = byte == kLineFeed;
+        afterLineFeed = false;
     }
     return line;
 }
