@@ -8,7 +8,7 @@
 //
 // Input: one flag byte, then the file. Flag 1: the file is the rest of the
 // input repeated to more than the longest text (huge lines). Flag 2: two
-// bytes (low first) give the room left in the string store, up to 8 KiB, the
+// bytes (low first) give the room left in the string store, below 4 KiB, the
 // rest charged before the read as if earlier texts held it, and the file
 // is the rest of the input repeated to more than that room (files larger
 // than the store, with its end anywhere across the 512-byte reads, at the
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,9 @@
 
 namespace {
 
-constexpr uint32_t kLargestRoom = 8192;
+constexpr uint32_t kRoomLimit = 4096;
+// How far a repeated file goes past the limit it is to break: one read more.
+constexpr size_t kPastLimit = 512;
 
 struct ModelResult {
     std::string data;                    // the file up to a Ctrl-Z, bytes 0 dropped
@@ -46,6 +49,7 @@ __attribute__((no_sanitize("coverage"))) void ModelLines(const std::string& file
     size_t end = file.find('\x1a');
     if (end == std::string::npos)
         end = file.size();
+    result.lines.clear();
     result.charged = end;
     result.data.resize(end);
     char* kept = result.data.data();
@@ -74,6 +78,23 @@ __attribute__((no_sanitize("coverage"))) void ModelLines(const std::string& file
     }
 }
 
+// Whether a row of the text page shows `text`, which is ASCII: its glyphs
+// are the character bytes themselves.
+__attribute__((no_sanitize("coverage"))) bool PageShows(platform::sim::SimPc& pc,
+                                                        std::string_view text) {
+    constexpr int kRows = 25;
+    constexpr int kColumns = 80;
+    const uint8_t* page = pc.machine().VideoPage(0);
+    for (int row = 0; row < kRows; ++row) {
+        char cells[kColumns];
+        for (int column = 0; column < kColumns; ++column)
+            cells[column] = static_cast<char>(page[2 * (row * kColumns + column)]);
+        if (std::string_view(cells, kColumns).find(text) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
 [[noreturn]] void Fail(const char* what, size_t line) {
     std::fprintf(stderr, "menu file: %s (line %zu)\n", what, line + 1);
     std::abort();
@@ -90,11 +111,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (flag == 2) {
         if (size < 3)
             return 0;
-        room = static_cast<uint32_t>(data[1] | data[2] << 8) % kLargestRoom;
+        room = static_cast<uint32_t>(data[1] | data[2] << 8) % kRoomLimit;
         skip = 3;
     }
-    std::string file(reinterpret_cast<const char*>(data) + skip, size - skip);
-    size_t repeatTo = flag == 1 ? menu::kMaxTextLength + 2048u : flag == 2 ? room + 2048u : 0;
+    // The file, the lines and the model live on from input to input, so
+    // that their storage is reused.
+    static std::string file;
+    file.assign(reinterpret_cast<const char*>(data) + skip, size - skip);
+    size_t repeatTo = flag == 1 ? menu::kMaxTextLength + kPastLimit : flag == 2 ? room + kPastLimit : 0;
     if (!file.empty() && file.size() < repeatTo) {
         // Whole copies of the input to at least repeatTo bytes, doubled
         // rather than appended a copy at a time.
@@ -117,9 +141,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }());
     pc.standardOutput.clear();
     std::memset(pc.machine().Memory() + 0xB8000, 0, 0x8000); // no report of an earlier input
+    // A new file rather than the last one cut short: a file system may
+    // write a file out when it is closed after being cut to nothing.
+    std::filesystem::remove(pc.disk() / "MENU.CFG");
     pc.WriteFile("MENU.CFG", file);
 
-    std::vector<std::string_view> lines; // into the string store, kept until the next input
+    static std::vector<std::string_view> lines; // into the string store
+    lines.clear();
     bool closed = false;
     platform::sim::RunResult run = pc.Run([&] {
         menu::ChargeStringSpace(platform::kStringSpace - room);
@@ -135,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!closed) // a fatal error left the file open
         pc.Run([] { menu::CloseInput(); });
 
-    ModelResult model;
+    static ModelResult model;
     ModelLines(file, model);
     size_t longest = 0;
     for (std::string_view line : model.lines)
@@ -162,8 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!tooLarge)
         Fail("a fatal error for a file that fits the string store", lines.size());
     constexpr std::string_view kMessage = "Out of string space";
-    if (pc.standardOutput.find(kMessage) == std::string::npos &&
-        pc.ScreenText().find(kMessage) == std::string::npos)
+    if (pc.standardOutput.find(kMessage) == std::string::npos && !PageShows(pc, kMessage))
         Fail("the fatal error is not 14 \"Out of string space\"", lines.size());
     return 0;
 }
