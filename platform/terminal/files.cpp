@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/emulated/dos_name_resolver.h"
@@ -240,7 +241,7 @@ DosResult HostFiles::Read(uint16_t handle, uint8_t* buffer, uint16_t count) {
         }
     }
     size_t out = std::min<size_t>(count, file.presented.size());
-    std::copy_n(file.presented.begin(), out, buffer);
+    std::memcpy(buffer, file.presented.data(), out);
     file.presented.erase(0, out);
     return DosResult::Ok(static_cast<uint16_t>(out));
 }

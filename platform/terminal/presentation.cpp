@@ -24,7 +24,22 @@ bool TextSurvey::Take(std::string_view bytes) {
     }
     if (end < bytes.size())
         ended_ = true;
-    for (char c : bytes.substr(0, end)) {
+    const char* at = bytes.data();
+    const char* const dataEnd = at + end;
+    while (at != dataEnd) {
+        // With no CR just before and no character begun, a byte that is no
+        // CR and needs no UTF-8 look changes nothing: such runs are skipped.
+        if (!afterCr_ && partial_.empty()) {
+            if (invalid_)
+                at = std::find(at, dataEnd, kCarriageReturn);
+            else
+                at = std::find_if(at, dataEnd, [](char c) {
+                    return c == kCarriageReturn || static_cast<uint8_t>(c) >= 0x80;
+                });
+            if (at == dataEnd)
+                break;
+        }
+        char c = *at++;
         auto byte = static_cast<uint8_t>(c);
         if (afterCr_ && byte != kLineFeed)
             loneCr_ = true;
@@ -61,8 +76,29 @@ void Presenter::Take(std::string_view raw, std::string& out) {
         out += raw;
         return;
     }
-    for (char c : raw)
-        Put(static_cast<uint8_t>(c), out);
+    size_t at = 0;
+    while (at < raw.size()) {
+        // A run of bytes that stand for themselves is copied whole.
+        size_t end = at;
+        if (partial_.empty() && !presentation_.utf8AsCp437)
+            end = std::min(raw.find(static_cast<char>(kLineFeed), at), raw.size());
+        else if (partial_.empty())
+            while (end < raw.size() && StandsForItself(static_cast<uint8_t>(raw[end])))
+                ++end;
+        if (end == at) {
+            Put(static_cast<uint8_t>(raw[at++]), out);
+            continue;
+        }
+        out.append(raw, at, end - at);
+        afterCr_ = raw[end - 1] == kCarriageReturn;
+        at = end;
+    }
+}
+
+// What Put does with a byte when no character is begun: an LF may gain a
+// CR, and a byte from 80h on may begin a character.
+bool Presenter::StandsForItself(uint8_t byte) const {
+    return byte != kLineFeed && (!presentation_.utf8AsCp437 || byte < 0x80);
 }
 
 void Presenter::Finish(std::string& out) {

@@ -72,6 +72,7 @@ public:
     void Finish(std::string& out);
 
 private:
+    bool StandsForItself(uint8_t byte) const;
     void Put(uint8_t byte, std::string& out);
     void Release(std::string& out);
     void PutAsItStands(uint8_t byte, std::string& out);
