@@ -181,16 +181,6 @@ uint8_t Machine::CursorColumn(uint8_t page) const {
     return memory_[Linear(kBiosDataSegment, CursorOffset(page))];
 }
 
-void Machine::MarkVideo(uint32_t linear, uint32_t length) {
-    for (uint32_t at = linear; at < linear + length; ++at)
-        if (at >= kVideoStart && at < kVideoEnd)
-            videoTouched_[at - kVideoStart] = true;
-}
-
-bool Machine::VideoTouched(uint32_t linear) const {
-    return linear >= kVideoStart && linear < kVideoEnd && videoTouched_[linear - kVideoStart];
-}
-
 void Machine::ClearVideoTouched() {
     videoTouched_.reset();
 }

@@ -188,7 +188,9 @@ public:
     // Video memory (B0000h to BFFFFh) written since the last
     // ClearVideoTouched(), by a store or by the video BIOS: the terminal PC
     // sends such cells even where it no longer knows what the terminal shows.
-    bool VideoTouched(uint32_t linear) const;
+    bool VideoTouched(uint32_t linear) const {
+        return linear >= kVideoStart && linear < kVideoEnd && videoTouched_[linear - kVideoStart];
+    }
     void ClearVideoTouched();
 
     bool recording = false;
@@ -206,7 +208,11 @@ private:
     void Store(uint32_t linear, uint16_t value, uint8_t width);
     void SetCursor(uint8_t page, uint8_t row, uint8_t column);
     bool IdleKeyStatus();
-    void MarkVideo(uint32_t linear, uint32_t length);
+    void MarkVideo(uint32_t linear, uint32_t length) {
+        for (uint32_t at = linear; at < linear + length; ++at)
+            if (at >= kVideoStart && at < kVideoEnd)
+                videoTouched_[at - kVideoStart] = true;
+    }
 
     Host& host_;
     MachineConfig config_;

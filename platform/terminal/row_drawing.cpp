@@ -136,6 +136,10 @@ void DrawRow(Sink& out, Renderer::State& state, const RowWork& work, const Look&
             int next = nextSent(c + 1);
             if (next >= kColumns)
                 return;
+            if (next == c + 1) {
+                c = next; // the cursor stands there
+                continue;
+            }
             bool reprint = state.at.has_value();
             for (int g = c + 1; g < next && reprint; ++g)
                 reprint = work.reprintable[g];
