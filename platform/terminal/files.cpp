@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/emulated/dos_name_resolver.h"
@@ -55,15 +56,17 @@ bool IsRegularFile(const std::string& path) {
 // follows cannot count, so it never runs on through a huge or growing file.
 std::optional<TextSurvey> Survey(int fd) {
     TextSurvey survey;
-    std::vector<char> chunk(65536);
+    // Not zeroed: only the pages a read fills are touched.
+    constexpr size_t kChunk = 65536;
+    auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
     off_t at = 0;
     for (;;) {
-        ssize_t n = pread(fd, chunk.data(), chunk.size(), at);
+        ssize_t n = pread(fd, chunk.get(), kChunk, at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return std::nullopt;
-        if (n == 0 || !survey.Take(std::string_view(chunk.data(), static_cast<size_t>(n))))
+        if (n == 0 || !survey.Take(std::string_view(chunk.get(), static_cast<size_t>(n))))
             return survey;
         at += n;
     }
