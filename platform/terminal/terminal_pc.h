@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -113,6 +114,8 @@ private:
     std::array<bool, kCells> stored_{}; // cells the program has stored since the page showed
     std::array<bool, kCells> forced_{}; // cells to send at the next frame whatever is known
     int statusReads_ = 0;
+    static constexpr std::chrono::milliseconds kKeysLookInterval{10};
+    std::chrono::steady_clock::time_point keysLookedAt_{}; // by NoticeEnd
 };
 
 } // namespace platform::terminal

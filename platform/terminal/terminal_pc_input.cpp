@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -104,6 +105,13 @@ void TerminalPc::ReadInput(bool& delivered) {
 void TerminalPc::NoticeEnd() {
     if (terminal_.Ending())
         HandleSignals();
+    // A look at the keys costs a system call, and a file that reads at
+    // once needs none between its reads: the keys are looked at when the
+    // last look is a while ago, as it always is on a slow disk.
+    auto now = std::chrono::steady_clock::now();
+    if (now - keysLookedAt_ < kKeysLookInterval)
+        return;
+    keysLookedAt_ = now;
     struct pollfd fd = {terminal_.InputFd(), POLLIN, 0};
     if (poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN))
         return;
