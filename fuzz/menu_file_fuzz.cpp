@@ -118,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // that their storage is reused.
     static std::string file;
     file.assign(reinterpret_cast<const char*>(data) + skip, size - skip);
-    size_t repeatTo = flag == 1 ? menu::kMaxTextLength + kPastLimit : flag == 2 ? room + kPastLimit : 0;
+    size_t repeatTo = flag == 1   ? menu::kMaxTextLength + kPastLimit
+                      : flag == 2 ? room + kPastLimit
+                                  : 0;
     if (!file.empty() && file.size() < repeatTo) {
         // Whole copies of the input to at least repeatTo bytes, doubled
         // rather than appended a copy at a time.
