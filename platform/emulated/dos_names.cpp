@@ -1,5 +1,7 @@
 #include "platform/emulated/dos_names.h"
 
+#include <utility>
+
 namespace platform::emulated {
 
 namespace {
@@ -41,28 +43,34 @@ bool HasWildcard(std::string_view part) {
     return part.find_first_of("*?") != std::string_view::npos;
 }
 
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-    if (pattern == "*.*")
-        return true;
-    // Iterative glob with one backtrack point for the latest '*'.
-    size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            resume = n;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            n = ++resume;
-        } else {
+namespace {
+// One part of a name, the part before the dot or the extension.
+bool PartMatches(std::string_view pattern, std::string_view part) {
+    for (size_t i = 0;; ++i) {
+        if (i == pattern.size())
+            return i >= part.size();
+        if (pattern[i] == '*')
+            return true;
+        if (pattern[i] == '?')
+            continue; // any one character, or none after the end of the part
+        if (i >= part.size() || Upper(pattern[i]) != Upper(part[i]))
             return false;
-        }
     }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
+}
+
+// The part before the last dot and the part after it (empty without a dot).
+std::pair<std::string_view, std::string_view> NameAndExtension(std::string_view name) {
+    size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return {name, {}};
+    return {name.substr(0, dot), name.substr(dot + 1)};
+}
+} // namespace
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+    auto [patternName, patternExtension] = NameAndExtension(pattern);
+    auto [fileName, fileExtension] = NameAndExtension(name);
+    return PartMatches(patternName, fileName) && PartMatches(patternExtension, fileExtension);
 }
 
 } // namespace platform::emulated

@@ -21,8 +21,12 @@ DosPath SplitDosName(std::string_view name);
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 bool HasWildcard(std::string_view part);
 
-// DOS wildcards, case-insensitively: '*' any run, '?' any one character,
-// and "*.*" every name, with or without an extension.
+// DOS wildcards, as DOS's directory search takes them: the part before the
+// dot and the extension are matched each on its own; "*" stands for the
+// rest of its part (what follows it there is not looked at), "?" for any
+// one character or for none at the end of a part, and a pattern without an
+// extension matches only names without one; letters in either case. A host
+// name with several dots has its extension after the last.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 } // namespace platform::emulated

@@ -154,7 +154,9 @@ DosResult HostFiles::FindFirst(const char* name) {
         return DosResult::Failed(error);
     if (r->last.empty())
         return DosResult::Failed(dos::kNoMoreFiles);
-    if (!HasWildcard(r->last)) {
+    // A last dot with nothing after it asks for a name without an extension,
+    // which the wildcard match finds.
+    if (!HasWildcard(r->last) && r->last.back() != '.') {
         std::optional<std::string> entry = FindEntry(r->directory, r->last);
         if (!entry)
             return DosResult::Failed(dos::kFileNotFound);

@@ -189,7 +189,7 @@ Outcome RunInDosBox(const DosRun& run, int timeLimitSeconds) {
     fs::create_directories(drive);
 
     for (const char* program :
-         {"Z7MENU.COM", "CAPTURE.COM", "SNAP.COM", "KEYS.COM", "PCTEST.COM"}) {
+         {"Z7MENU.COM", "CAPTURE.COM", "SNAP.COM", "KEYS.COM", "PCTEST.COM", "FINDTEST.COM"}) {
         fs::path from = DosBuildFolder() / program;
         if (fs::exists(from))
             fs::copy_file(from, drive / program);

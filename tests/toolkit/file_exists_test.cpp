@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/services.h"
+#include "tests/support/dos_wildcards.h"
 #include "tests/support/sim_test.h"
 #include "toolkit/dos/dos_error.h"
 #include "toolkit/dos/file_exists.h"
@@ -182,6 +183,19 @@ TEST_F(SimTest, FileExistsAnswersAndRecordsTheReason) {
         EXPECT_TRUE(p.defaultCriticalCodes.empty());
         EXPECT_EQ(p.machine().TransferArea(), toolkit::FindBuffer);
         EXPECT_EQ(toolkit::CriticalErrorSeen, 0);
+    }
+}
+
+// Wildcards as DOS matches them (the table is checked in DOSBox too).
+TEST_F(SimTest, FileExistsMatchesWildcardsAsDosDoes) {
+    SimPc& p = Boot();
+    for (const char* file : z7test::kWildcardFiles)
+        p.WriteFile(file, "x");
+    for (const z7test::WildcardCase& c : z7test::kWildcardCases) {
+        SCOPED_TRACE(c.name);
+        toolkit::Text name = toolkit::TextOf(c.name);
+        EXPECT_EQ(toolkit::FileExists(name), c.found ? -1 : 0);
+        EXPECT_EQ(toolkit::DosErrorCode(), 0);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/terminal/files.h"
 #include "platform/terminal/presentation.h"
 #include "tests/support/dos_name_cases.h"
+#include "tests/support/dos_wildcards.h"
 
 namespace platform::terminal {
 namespace {
@@ -332,15 +333,28 @@ TEST(HostWildcards, DosWildcardsMatchCaseInsensitively) {
         bool match;
     };
     const Row rows[] = {
-        {"*.CFG", "menu.cfg", true},    {"*.CFG", "menu.cfg.bak", false},
-        {"M?NU.CFG", "Menu.cfg", true}, {"M?NU.CFG", "Mnu.cfg", false},
-        {"*.*", "README", true},        {"*", "", true},
-        {"A*B*C", "AxxBxxC", true},     {"A*B*C", "AxxBxx", false},
-        {"MENU", "MENU.CFG", false},    {"*MENU*", "mymenu.cfg", true},
+        {"*.CFG", "menu.cfg", true},      {"*.CFG", "menu.cfg.bak", false},
+        {"M?NU.CFG", "Menu.cfg", true},   {"M?NU.CFG", "Mnu.cfg", false},
+        {"*.*", "README", true},          {"*", "", true},
+        {"A*B*C", "AxxBxxC", true},       {"A*B*C", "AxxBxx", true},
+        {"MENU", "MENU.CFG", false},      {"*MENU*", "mymenu.cfg", false},
+        {"*MENU*.*", "mymenu.cfg", true}, {"*.BAK", "menu.cfg.bak", true},
+        {"MENU?.CFG", "menu.cfg", true},  {"LONGNAME*.*", "longname-of-a-host-file.txt", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.pattern) + " " + row.name);
         EXPECT_EQ(WildcardMatch(row.pattern, row.name), row.match);
+    }
+}
+
+// The table that DOS itself (DOSBox) follows, on the host's files.
+TEST_F(HostFilesTest, FindFirstMatchesWildcardsAsDosDoes) {
+    for (const char* file : z7test::kWildcardFiles)
+        Write(file, "x");
+    for (const z7test::WildcardCase& c : z7test::kWildcardCases) {
+        SCOPED_TRACE(c.name);
+        DosResult r = files_.FindFirst(c.name);
+        EXPECT_EQ(r.error == 0, c.found) << r.error;
     }
 }
 
