@@ -753,6 +753,18 @@ TEST_F(RobustnessTest, SignalsEndTheProgramWhileTheTerminalTakesNoOutput) {
     }
 }
 
+// Whether the process has a file called `name` open.
+bool HasOpen(pid_t pid, const std::string& name) {
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::string target = fs::read_symlink(fd.path(), ec).string();
+        if (!ec && target.size() > name.size() &&
+            target.compare(target.size() - name.size() - 1, std::string::npos, "/" + name) == 0)
+            return true;
+    }
+    return false;
+}
+
 // A menu file on a slow disk: an end asked for while the file is read comes
 // at once, not after the last read.
 TEST_F(RobustnessTest, SignalsAndCtrlCEndTheProgramWhileTheMenuFileIsRead) {
@@ -767,7 +779,7 @@ TEST_F(RobustnessTest, SignalsAndCtrlCEndTheProgramWhileTheMenuFileIsRead) {
         {"Ctrl-C", 0, 0},
     };
     // 500 entries of 300 characters: about 300 reads of 512 bytes, each
-    // 100 ms slower than the disk.
+    // 100 ms slower than the disk's.
     std::vector<std::string> lines;
     for (int i = 0; i < 500; ++i) {
         lines.push_back("Entry " + std::to_string(i) + std::string(294, '.'));
@@ -777,24 +789,29 @@ TEST_F(RobustnessTest, SignalsAndCtrlCEndTheProgramWhileTheMenuFileIsRead) {
         SCOPED_TRACE(row.name);
         WriteFile("Z7MENU.CFG", MenuFile(lines));
         LaunchOptions options;
-        options.shellCommand = "exec '" Z7_SLOW_READS "' 100 \"$Z7MENU\"";
+        options.shellCommand = "exec '" Z7_SLOW_READS "' 100 Z7MENU.CFG \"$Z7MENU\"";
+        // The leak check of the sanitizer build cannot work under ptrace.
+        options.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
         PtyTerminal& t = Start(options);
-        std::optional<pid_t> pid;
-        for (int i = 0; i < 400 && !pid; ++i) {
-            pid = ProgramPid();
-            if (!pid)
-                std::this_thread::sleep_for(milliseconds(5));
+        // The program reads the file (its terminal in raw mode by then).
+        bool reading = false;
+        for (int i = 0; i < 2000 && !reading; ++i) {
+            if (std::optional<pid_t> pid = ProgramPid())
+                reading = HasOpen(*pid, "Z7MENU.CFG");
+            if (!reading)
+                std::this_thread::sleep_for(milliseconds(10));
         }
-        ASSERT_TRUE(pid) << "the program did not start";
-        // Well into the reading.
-        t.Settle(milliseconds(1000), milliseconds(1000));
+        ASSERT_TRUE(reading) << "the program did not open its menu file";
+        std::optional<pid_t> pid = ProgramPid();
+        ASSERT_TRUE(pid);
+        t.Settle(milliseconds(300), milliseconds(300));
         if (row.signal != 0)
             kill(*pid, row.signal);
         else
             t.Type("\x03");
         std::optional<int> status = t.WaitExit(milliseconds(5000));
         ASSERT_TRUE(status) << "the program read on\n" << t.Picture();
-        EXPECT_EQ(*status, row.status);
+        EXPECT_EQ(*status, row.status) << t.Picture();
         EXPECT_FALSE(ShowsMenu(t)) << t.Picture();
         ExpectRestored(t);
     }
