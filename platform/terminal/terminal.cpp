@@ -33,7 +33,7 @@ struct Shared {
     volatile sig_atomic_t region = 0;
     volatile sig_atomic_t page = 0;
     volatile sig_atomic_t terminating = SIGTERM;
-    volatile sig_atomic_t ending = 0; // a signal that ends the program has come
+    volatile sig_atomic_t ending = 0; // the program has begun to end
     // The terminal opened a second time, non-blocking, for output: a write
     // never waits in the kernel, and the descriptor the program shares
     // with the shell and the commands keeps its flags.
@@ -43,26 +43,36 @@ Shared shared;
 
 // The signals that end the program.
 constexpr int kEnding[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+// The longest a write waits for the terminal once the program is ending.
+constexpr long kEndingWaitMs = 100;
 
-// Waits until the terminal takes output again or a signal that ends the
-// program arrives; such a signal cannot slip in between the test and the wait.
-void WaitWritable() {
+// The program ends: a signal that ends it has come and is not taken yet, or
+// the end has begun.
+bool EndingNow() {
+    return shared.ending != 0 ||
+           (shared.pending.load() & (kSignalTerminate | kSignalInterrupt)) != 0;
+}
+
+// Waits until the terminal takes output again: for as long as that takes
+// while the program runs on, for a moment at most once it is ending (a
+// signal that ends it cannot slip in between the test and the wait). False
+// when the terminal took nothing in that moment.
+bool WaitWritable() {
     sigset_t ending, before;
     sigemptyset(&ending);
     for (int s : kEnding)
         sigaddset(&ending, s);
     pthread_sigmask(SIG_BLOCK, &ending, &before);
-    if (!shared.ending) {
-        struct pollfd out = {shared.out, POLLOUT, 0};
-        ppoll(&out, 1, nullptr, &before);
-    }
+    struct timespec moment = {0, kEndingWaitMs * 1000000};
+    struct pollfd out = {shared.out, POLLOUT, 0};
+    int ready = ppoll(&out, 1, EndingNow() ? &moment : nullptr, &before);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return ready != 0;
 }
 
-// All of the bytes while the terminal reads them; once a signal that ends
-// the program has come, only what the terminal takes at once, and the rest
-// is dropped, so that a terminal that has stopped reading cannot hold the
-// end up.
+// All of the bytes while the terminal takes them. Once the program is
+// ending, what the terminal does not take within a moment is dropped, so
+// that a terminal that has stopped reading cannot hold the end up.
 void WriteAll(const char* bytes, size_t length) {
     while (length > 0) {
         ssize_t n = write(shared.out, bytes, length);
@@ -72,10 +82,14 @@ void WriteAll(const char* bytes, size_t length) {
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             return; // the terminal has gone away
         }
-        if (length == 0 || shared.ending)
+        if (length == 0)
             return;
-        if (n < 0 && errno == EAGAIN)
-            WaitWritable();
+        if (n < 0 && errno == EAGAIN) {
+            if (!WaitWritable())
+                return;
+        } else if (shared.out == 1 && EndingNow()) {
+            return; // a blocking write that the signal cut short
+        }
     }
 }
 
@@ -120,8 +134,6 @@ void OnSignal(int signal) {
     int saved = errno;
     if (BitOf(signal) == kSignalTerminate)
         shared.terminating = signal;
-    if (std::find(std::begin(kEnding), std::end(kEnding), signal) != std::end(kEnding))
-        shared.ending = 1;
     shared.pending.fetch_or(BitOf(signal));
     if (shared.pipe[1] >= 0) {
         char byte = 1;
@@ -339,7 +351,11 @@ int Terminal::TerminatingSignal() const {
 }
 
 bool Terminal::Ending() const {
-    return shared.ending != 0;
+    return EndingNow();
+}
+
+void Terminal::NoteEnding() {
+    shared.ending = 1;
 }
 
 void Terminal::Restore() {
@@ -363,7 +379,7 @@ void Terminal::Restore() {
     // After a signal the modes go back at once, not after output that the
     // terminal may never read.
     if (shared.haveSaved)
-        tcsetattr(0, shared.ending ? TCSANOW : TCSADRAIN, &shared.saved);
+        tcsetattr(0, EndingNow() ? TCSANOW : TCSADRAIN, &shared.saved);
 }
 
 } // namespace platform::terminal

@@ -102,8 +102,11 @@ public:
     // The last of SIGTERM, SIGHUP and SIGQUIT that arrived.
     int TerminatingSignal() const;
     // Whether a signal that ends the program (SIGTERM, SIGHUP, SIGQUIT,
-    // SIGINT) has arrived; it stays so.
+    // SIGINT) has come and is not taken yet, or the end has begun.
     bool Ending() const;
+    // The end begins: from now on a write waits for the terminal a moment at
+    // most, and what the terminal does not take is dropped.
+    void NoteEnding();
 
     // Leaves the terminal as found (mouse reporting off, scrolling region,
     // colours, cursor shown, the saved modes), with the cursor below the page

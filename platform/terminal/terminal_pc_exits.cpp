@@ -31,6 +31,7 @@ void TerminalPc::Terminate(uint8_t status) {
 
 // Ctrl-C: a break ends the program wherever it is, leaving as Esc does.
 void TerminalPc::EndByBreak() {
+    terminal_.NoteEnding();
     if (pageMode_) {
         uint8_t page = machine_.ActivePage();
         Registers clear;
@@ -48,6 +49,7 @@ void TerminalPc::EndByBreak() {
 }
 
 void TerminalPc::EndBySignal(int signal) {
+    terminal_.NoteEnding();
     if (pageMode_)
         Present(std::nullopt);
     else
