@@ -1,6 +1,8 @@
 // The list selector's mouse step: presses on and off the items, held and
 // new presses, double-click timing, the other buttons, no mouse, and tick
 // stamps across the 16-bit wrap and the fall to 0 at midnight.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,16 +34,103 @@ uint32_t TicksFromTo(uint32_t from, uint32_t to) {
     return to - from;
 }
 
-TEST_F(ListTest, ButtonDownAtEntryIsNotANewPress) {
-    sim::SimPc& p = BootList();
-    ListCall call(20);
-    Press(p, 3).Ticks(2);
-    Press(p, 3, 12).Key(z7test::kEsc);
-    call.Run(p);
-    ASSERT_TRUE(call.returned);
-    EXPECT_EQ(call.countOrResult, 27) << "no double click";
-    EXPECT_EQ(call.current, 3) << "but the highlight follows the held button";
-    EXPECT_EQ(Redraws(p), 2);
+// Scripts of presses, releases and ticks, each with the call's result and
+// current item (and, where it counts, the redraws).
+TEST_F(ListTest, ScriptedPressesGiveTheResultAndTheCurrentItem) {
+    struct Row {
+        const char* name;
+        uint32_t startTicks = 1000;
+        int16_t currentAtEntry = 0;
+        std::function<void(sim::SimPc&)> script;
+        int16_t result;
+        int16_t current;
+        std::optional<int> redraws = {}; // checked when set
+    };
+    const Row rows[] = {
+        {.name = "a button down at entry is no new press, but the highlight follows it",
+         .script =
+             [](sim::SimPc& p) {
+                 Press(p, 3).Ticks(2);
+                 Press(p, 3, 12).Key(z7test::kEsc);
+             },
+         .result = 27,
+         .current = 3,
+         .redraws = 2},
+        {.name = "a double click on the current item does not redraw",
+         .currentAtEntry = 4,
+         .script =
+             [](sim::SimPc& p) {
+                 p.Ticks(20);
+                 Press(p, 4).Ticks(1);
+                 Release(p, 4).Ticks(1);
+                 Press(p, 4, 17);
+             },
+         .result = 1003,
+         .current = 4,
+         .redraws = 1},
+        {.name = "a release within the tick of the press does not make the next press new",
+         .script =
+             [](sim::SimPc& p) {
+                 p.Ticks(20);
+                 Press(p, 2);
+                 Release(p, 2);
+                 Press(p, 3).Ticks(1);
+                 Press(p, 3).Key(z7test::kEsc);
+             },
+         .result = 27,
+         .current = 3},
+        {.name = "both buttons count as the left button up for the timing",
+         .script =
+             [](sim::SimPc& p) {
+                 p.Ticks(20);
+                 Press(p, 2).Ticks(1);
+                 p.MouseAtCell(kLeft | kRight, 7, 10);
+                 Press(p, 2);
+             },
+         .result = 1003,
+         .current = 2},
+        // At midnight the count falls from 1800B0h to 0.
+        {.name = "a double click works again at once after the fall to 0 at midnight",
+         .startTicks = 0x1800A0,
+         .script =
+             [](sim::SimPc& p) {
+                 p.Ticks(12);
+                 Press(p, 2);
+                 Release(p, 2);
+                 p.Ticks(TicksFromTo(0x1800AC, 0)).Ticks(1);
+                 Press(p, 4).Ticks(1);
+                 Release(p, 4).Ticks(1);
+                 Press(p, 4).Key(z7test::kEsc);
+             },
+         .result = 1003,
+         .current = 4},
+        {.name = "presses on either side of the fall at midnight are no double click",
+         .startTicks = 0x1800A0,
+         .script =
+             [](sim::SimPc& p) {
+                 p.Ticks(14);
+                 Press(p, 2).Ticks(1);
+                 Release(p, 2);
+                 p.Ticks(TicksFromTo(0x1800AF, 1));
+                 Press(p, 2).Key(z7test::kEsc);
+             },
+         .result = 27,
+         .current = 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim::SimPc& p = BootList(emulated::MouseDriver::Present, row.startTicks);
+        ListCall call(20);
+        call.current = row.currentAtEntry;
+        row.script(p);
+        call.Run(p);
+        ASSERT_TRUE(call.returned);
+        EXPECT_EQ(call.countOrResult, row.result);
+        EXPECT_EQ(call.current, row.current);
+        if (row.redraws) {
+            EXPECT_EQ(Redraws(p), *row.redraws);
+        }
+    }
 }
 
 TEST_F(ListTest, HeldButtonMustBeSeenUpAtALaterTickBeforeItCounts) {
@@ -225,35 +314,6 @@ TEST_F(ListTest, APressInAnEarlierCallIsNoFirstClick) {
     EXPECT_EQ(second.current, 4);
 }
 
-TEST_F(ListTest, DoubleClickOnTheCurrentItemDoesNotRedraw) {
-    sim::SimPc& p = BootList();
-    ListCall call(20);
-    call.current = 4;
-    p.Ticks(20);
-    Press(p, 4).Ticks(1);
-    Release(p, 4).Ticks(1);
-    Press(p, 4, 17);
-    call.Run(p);
-    ASSERT_TRUE(call.returned);
-    EXPECT_EQ(call.countOrResult, 1003);
-    EXPECT_EQ(call.current, 4);
-    EXPECT_EQ(Redraws(p), 1);
-}
-
-TEST_F(ListTest, ReleaseWithinTheTickOfThePressDoesNotMakeTheNextPressNew) {
-    sim::SimPc& p = BootList();
-    ListCall call(20);
-    p.Ticks(20);
-    Press(p, 2);
-    Release(p, 2);
-    Press(p, 3).Ticks(1);
-    Press(p, 3).Key(z7test::kEsc);
-    call.Run(p);
-    ASSERT_TRUE(call.returned);
-    EXPECT_EQ(call.countOrResult, 27);
-    EXPECT_EQ(call.current, 3);
-}
-
 TEST_F(ListTest, RightAndMiddlePressesReturnWithTheMouseCell) {
     struct Row {
         const char* name;
@@ -309,19 +369,6 @@ TEST_F(ListTest, ButtonCombinationsAreNoEvent) {
         EXPECT_EQ(call.current, 2);
         EXPECT_EQ(Redraws(p), 1);
     }
-}
-
-TEST_F(ListTest, BothButtonsCountAsTheLeftButtonUpForTheTiming) {
-    sim::SimPc& p = BootList();
-    ListCall call(20);
-    p.Ticks(20);
-    Press(p, 2).Ticks(1);
-    p.MouseAtCell(kLeft | kRight, 7, 10);
-    Press(p, 2);
-    call.Run(p);
-    ASSERT_TRUE(call.returned);
-    EXPECT_EQ(call.countOrResult, 1003);
-    EXPECT_EQ(call.current, 2);
 }
 
 TEST_F(ListTest, LeftPressesOffTheItemsReturnWithTheMouseCell) {
@@ -482,38 +529,6 @@ TEST_F(ListTest, DoubleClicksAcrossTheWrapOfTheTickStamps) {
         EXPECT_EQ(call.countOrResult, row.result);
         EXPECT_EQ(call.current, 2);
     }
-}
-
-// At midnight the count falls from 1800B0h to 0. A double click works again
-// at once after the fall.
-TEST_F(ListTest, DoubleClickWorksRightAfterTheFallToZeroAtMidnight) {
-    sim::SimPc& p = BootList(emulated::MouseDriver::Present, 0x1800A0);
-    ListCall call(20);
-    p.Ticks(12);
-    Press(p, 2);
-    Release(p, 2);
-    p.Ticks(TicksFromTo(0x1800AC, 0)).Ticks(1);
-    Press(p, 4).Ticks(1);
-    Release(p, 4).Ticks(1);
-    Press(p, 4).Key(z7test::kEsc);
-    call.Run(p);
-    ASSERT_TRUE(call.returned);
-    EXPECT_EQ(call.countOrResult, 1003);
-    EXPECT_EQ(call.current, 4);
-}
-
-TEST_F(ListTest, PressesOnEitherSideOfTheMidnightFallAreNoDoubleClick) {
-    sim::SimPc& p = BootList(emulated::MouseDriver::Present, 0x1800A0);
-    ListCall call(20);
-    p.Ticks(14);
-    Press(p, 2).Ticks(1);
-    Release(p, 2);
-    p.Ticks(TicksFromTo(0x1800AF, 1));
-    Press(p, 2).Key(z7test::kEsc);
-    call.Run(p);
-    ASSERT_TRUE(call.returned);
-    EXPECT_EQ(call.countOrResult, 27);
-    EXPECT_EQ(call.current, 2);
 }
 
 // A long wait with the button up keeps the last press stamp from looking
