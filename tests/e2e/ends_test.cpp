@@ -151,7 +151,7 @@ TEST_F(E2eTest, HelpPagesTurnWithAnyKeyAndEndTheProgram) {
     ASSERT_TRUE(t.WaitForText("The format for the data file")) << Screen();
     EXPECT_TRUE(t.Contains("A BLANK LINE AT THE BOTTOM, THE PROGRAM WILL GIVE YOU AN ERROR."));
     t.Mouse(65, 20, 10, false); // the wheel is no key here
-    t.Settle();
+    t.WaitInputRead();
     EXPECT_TRUE(t.Contains("The format for the data file")) << Screen();
     t.Type("x");
     ASSERT_TRUE(t.WaitFor([&] { return !t.Contains("The format for the data file"); })) << Screen();

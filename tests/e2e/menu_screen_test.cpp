@@ -212,7 +212,7 @@ TEST_F(E2eTest, TheWindowStaysWhereItWasAfterABellAndACommand) {
     t.Type("x");
     ASSERT_TRUE(t.WaitFor([&] { return t.OutputSinceMark().find('\a') != std::string::npos; }))
         << Screen();
-    t.Settle();
+    t.WaitFor([&] { return ScreenRows(t, 22) == Numbered(MenuRows(6, 30)); });
     EXPECT_EQ(ScreenRows(t, 22), Numbered(MenuRows(6, 30))) << "after the bell";
     EXPECT_EQ(HighlightedRow(t), 20);
 
@@ -221,7 +221,7 @@ TEST_F(E2eTest, TheWindowStaysWhereItWasAfterABellAndACommand) {
     EXPECT_EQ(t.Row(1).substr(0, 6), "ran 20") << Screen();
     t.Type(" ");
     ASSERT_TRUE(t.WaitForText("Z7 Menu System")) << Screen();
-    t.Settle();
+    t.WaitFor([&] { return ScreenRows(t, 22) == Numbered(MenuRows(6, 30)); });
     EXPECT_EQ(ScreenRows(t, 22), Numbered(MenuRows(6, 30))) << "after the command";
     EXPECT_EQ(HighlightedRow(t), 20);
     t.Type("\r");
@@ -300,20 +300,29 @@ TEST_F(E2eTest, SingleClickMakesTheEntryCurrentAndDoubleClickRunsIt) {
     t.Click(10, 8); // entry 3
     ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == 8; })) << Screen();
     WaitPastDoubleClick();
-    t.Settle();
+    t.WaitInputRead();
     EXPECT_TRUE(t.Contains("Z7 Menu System")) << "a single click runs nothing" << Screen();
 
     // Entry 5, twice, 150 ms apart: well inside the 8 ticks (about 440 ms)
     // of a double click, but the ticks are real time, so a machine that
-    // stalls the test between the clicks gets another try.
+    // stalls the program between the clicks (it then takes the release and
+    // the second press within one tick) gets another try. Another try only
+    // once the program has read both clicks and still shows the menu with
+    // the mouse on: a command that is slow to start is waited for.
+    auto commandStarted = [&] {
+        return t.MouseMode() == VTERM_PROP_MOUSE_NONE || !t.Contains("Z7 Menu System");
+    };
     bool ran = false;
     for (int attempt = 0; attempt < 3 && !ran; ++attempt) {
         t.Click(12, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         t.Click(12, 10);
-        ran = t.WaitForText("Please press a key to return to the menu.",
-                            std::chrono::milliseconds(1500));
-        if (!ran)
+        ASSERT_TRUE(t.WaitInputRead()) << Screen();
+        ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == 10 || commandStarted(); }))
+            << Screen();
+        if (commandStarted())
+            ran = t.WaitForText("Please press a key to return to the menu.");
+        else
             WaitPastDoubleClick();
     }
     ASSERT_TRUE(ran) << Screen();
@@ -344,6 +353,7 @@ TEST_F(E2eTest, QuickClicksThatAreNoDoubleClickRunNothing) {
             t.Click(12, row.rows[i]);
         }
         ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == row.highlightedRow; })) << Screen();
+        t.WaitInputRead();
         t.Settle(std::chrono::milliseconds(600));
         EXPECT_TRUE(t.Contains("Z7 Menu System")) << "nothing ran" << Screen();
         EXPECT_FALSE(t.Contains("Please press a key")) << Screen();
@@ -367,8 +377,13 @@ TEST_F(E2eTest, PressesOutsideTheMouseLimitsAreNotReported) {
         WaitPastDoubleClick();
         t.MarkOutput();
         t.Click(row.column, row.row);
+        auto rang = [&] { return t.OutputSinceMark().find('\a') != std::string_view::npos; };
+        if (row.bell)
+            t.WaitFor(rang);
+        else
+            t.WaitInputRead();
         t.Settle(std::chrono::milliseconds(300));
-        EXPECT_EQ(t.OutputSinceMark().find('\a') != std::string_view::npos, row.bell);
+        EXPECT_EQ(rang(), row.bell);
         EXPECT_EQ(HighlightedRow(t), 6);
     }
 }
@@ -467,7 +482,7 @@ TEST_F(E2eTest, SmallTerminalShowsAMessageAndThePageComesBack) {
     EXPECT_EQ(t.MouseMode(), VTERM_PROP_MOUSE_NONE);
     // Keys typed while the page cannot be seen do nothing.
     t.Type("\x1b[B\x1b[B\r");
-    t.Settle();
+    ASSERT_TRUE(t.WaitInputRead()) << Screen();
 
     t.Resize(25, 80);
     ASSERT_TRUE(t.WaitForText("Z7 Menu System")) << Screen();

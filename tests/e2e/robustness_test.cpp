@@ -737,7 +737,7 @@ TEST_F(RobustnessTest, SignalsEndTheProgramWhileTheTerminalTakesNoOutput) {
         }
         ASSERT_TRUE(held) << "the program's output never filled the terminal";
         t.Signal(row.signal);
-        auto until = std::chrono::steady_clock::now() + milliseconds(4000);
+        auto until = std::chrono::steady_clock::now() + PtyTerminal::kLimit;
         while (t.Running() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(milliseconds(10));
         bool ended = !t.Running();
@@ -809,7 +809,8 @@ TEST_F(RobustnessTest, SignalsAndCtrlCEndTheProgramWhileTheMenuFileIsRead) {
             kill(*pid, row.signal);
         else
             t.Type("\x03");
-        std::optional<int> status = t.WaitExit(milliseconds(5000));
+        // Well before the 30 s that reading on to the end would take.
+        std::optional<int> status = t.WaitExit(milliseconds(15000));
         ASSERT_TRUE(status) << "the program read on\n" << t.Picture();
         EXPECT_EQ(*status, row.status) << t.Picture();
         EXPECT_FALSE(ShowsMenu(t)) << t.Picture();
@@ -853,7 +854,7 @@ TEST_F(RobustnessTest, TerminalClosedUnderTheProgramEndsIt) {
         _exit(127);
     }
     std::string output;
-    auto until = std::chrono::steady_clock::now() + milliseconds(4000);
+    auto until = std::chrono::steady_clock::now() + PtyTerminal::kLimit;
     while (output.find("Entry 05") == std::string::npos &&
            std::chrono::steady_clock::now() < until) {
         pollfd in{master, POLLIN, 0};
@@ -869,7 +870,7 @@ TEST_F(RobustnessTest, TerminalClosedUnderTheProgramEndsIt) {
     close(master);
     int status = 0;
     pid_t ended = 0;
-    until = std::chrono::steady_clock::now() + milliseconds(4000);
+    until = std::chrono::steady_clock::now() + PtyTerminal::kLimit;
     while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
            std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(milliseconds(10));

@@ -111,10 +111,10 @@ TEST_F(TerminalSizeTest, EightyByTwentyFourShowsEveryScreenWhole) {
              if (!t.WaitForText("Z7Menu"))
                  return false;
              t.Type(" ");
-             t.Settle();
+             if (!t.WaitForText("The format for the data file"))
+                 return false;
              t.Type(" ");
-             t.Settle();
-             return true;
+             return t.WaitForText("Z7Menu is free software.");
          }},
         {"the odd-line block", MenuFile({"One", "echo", "Three"}), {}, text("I hope this helps.")},
         {"a fatal error report",

@@ -243,6 +243,20 @@ bool PtyTerminal::WaitForText(std::string_view text, std::chrono::milliseconds l
     return WaitFor([&] { return Contains(text); }, limit);
 }
 
+bool PtyTerminal::WaitInputRead(std::chrono::milliseconds limit) {
+    Clock::time_point end = Clock::now() + limit;
+    for (;;) {
+        int waiting = 0;
+        if (ioctl(slave_, FIONREAD, &waiting) != 0 || waiting == 0) {
+            Settle();
+            return true;
+        }
+        if (Clock::now() >= end)
+            return false;
+        ReadSome(std::chrono::milliseconds(10));
+    }
+}
+
 bool PtyTerminal::Running() {
     if (status_)
         return false;

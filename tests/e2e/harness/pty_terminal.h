@@ -57,7 +57,12 @@ class PtyTerminal {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kQuiet{100};
-    static constexpr std::chrono::milliseconds kLimit{4000};
+    // How long a wait for a condition may last: a bound for a machine that
+    // is slow or busy (a sanitizer build among other builds), never a time
+    // the test takes when the condition comes.
+    static constexpr std::chrono::milliseconds kLimit{20000};
+    // How long Settle reads output that keeps coming.
+    static constexpr std::chrono::milliseconds kSettleLimit{4000};
 
     PtyTerminal(const std::string& program, const LaunchOptions& options);
     ~PtyTerminal();
@@ -77,11 +82,16 @@ public:
     void Signal(int signal);
 
     // Reads output until none has come for `quiet`, or `limit` has passed.
-    void Settle(std::chrono::milliseconds quiet = kQuiet, std::chrono::milliseconds limit = kLimit);
+    void Settle(std::chrono::milliseconds quiet = kQuiet,
+                std::chrono::milliseconds limit = kSettleLimit);
     // Reads output until `done` holds for the screen (then settles), or the
     // limit has passed; false then.
     bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = kLimit);
     bool WaitForText(std::string_view text, std::chrono::milliseconds limit = kLimit);
+    // Waits until the program has read all that was typed (nothing is left
+    // in its terminal's input), then settles: input that shows nothing has
+    // been taken before the test looks. False when the limit has passed.
+    bool WaitInputRead(std::chrono::milliseconds limit = kLimit);
     // Waits for the program to end; its exit status, or 128 + the signal.
     std::optional<int> WaitExit(std::chrono::milliseconds limit = kLimit);
     bool Running();
