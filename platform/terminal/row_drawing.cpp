@@ -76,8 +76,9 @@ bool Erasable(const CellLook& look) {
 }
 
 // Erases the run of blanks to send that starts at `column` when that is
-// shorter than printing them (the cursor stays at the run's start and moves
-// on to `next`, the cell sent after the run); the cells erased, or 0.
+// shorter than printing them; the price counts the move on to the next cell
+// sent, as erasing leaves the cursor at the run's start. The cells erased,
+// or 0.
 template <class Sink>
 int EraseRun(Sink& out, Renderer::State& state, const RowWork& work, int column, const Look& look,
              const std::array<Utf8Glyph, 256>& glyphs) {
