@@ -2,6 +2,7 @@
 
 #include "platform/pc.h"
 #include "platform/services.h"
+#include "toolkit/mouse/mouse.h"
 #include "toolkit/screen/region.h"
 
 namespace menu {
@@ -95,7 +96,21 @@ void TakeCursorFromBios() {
     Console.column = static_cast<int16_t>(r.dl() + 1);
 }
 
+// The mouse driver saves the cell under the pointer when it draws it and
+// puts it back when it takes the pointer away, so the console clears,
+// scrolls and writes with the pointer hidden, as the toolkit's fill does: a
+// cell written under the pointer would otherwise be overwritten later by
+// what was there before. (Without a mouse, hiding does nothing.)
+class PointerHidden {
+public:
+    PointerHidden() { toolkit::MouseHide(); }
+    ~PointerHidden() { toolkit::MouseShow(); }
+    PointerHidden(const PointerHidden&) = delete;
+    PointerHidden& operator=(const PointerHidden&) = delete;
+};
+
 void ClearScreen() {
+    PointerHidden hidden;
     ScrollTextArea(0);
     Console.row = 1;
     Console.column = 1;
@@ -114,6 +129,7 @@ void MoveCursor(int16_t row, int16_t column) {
 }
 
 void WriteText(const Text& text) {
+    PointerHidden hidden;
     int16_t room = static_cast<int16_t>(kConsoleColumns + 1 - Console.column);
     if (text.length > room && Console.column != 1)
         LineEnd();
@@ -123,6 +139,7 @@ void WriteText(const Text& text) {
 }
 
 void WriteLine(const Text& text) {
+    PointerHidden hidden;
     WriteText(text);
     LineEnd();
     SyncBiosCursor();

@@ -65,7 +65,8 @@ std::string Configuration(const DosRun& run, const fs::path& folder) {
       << "c:\n";
     for (const std::string& line : run.before)
         c << line << "\n";
-    c << "cls\n";
+    if (run.clearFirst)
+        c << "cls\n";
     if (run.capture)
         c << "CAPTURE\n";
     c << run.program;

@@ -125,6 +125,86 @@ TEST(DosMenu, HelpPagesAndMessages) {
     }
 }
 
+// The mouse driver saves the cell under the pointer when it draws it and
+// puts it back when it takes the pointer away: the screen under the pointer
+// is cleared and written only with the pointer hidden, so no character of
+// what was there before (a full screen of #, here, before the program and
+// from the command) comes back.
+TEST(DosMenu, NoStrayCharacterUnderThePointer) {
+    const std::string fill = Lines(std::vector<std::string>(30, std::string(79, '#')));
+    struct Case {
+        const char* name;
+        const char* arguments;
+        std::vector<Key> keys;
+        size_t screens;
+    };
+    const Case cases[] = {
+        {"the menu, after a command and back", "", {kEnter, kSpace, kEsc}, 4},
+        {"help page 1", "?", {kSpace, kSpace, kSpace}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosRun run;
+        run.arguments = c.arguments;
+        run.files["FILL.TXT"] = fill;
+        run.files["Z7MENU.CFG"] =
+            Lines({"Fill the screen", "TYPE FILL.TXT", "Second", "ECHO 2", "Third", "ECHO 3"});
+        run.before = {"TYPE FILL.TXT"};
+        run.clearFirst = false;
+        run.keys = c.keys;
+        Outcome outcome = RunInDosBox(run);
+        ASSERT_TRUE(outcome.finished) << outcome.log;
+        ASSERT_EQ(outcome.screens.size(), c.screens);
+        for (size_t i = 0; i < outcome.screens.size(); ++i) {
+            const Screen& screen = outcome.screens[i];
+            std::string text = screen.Text();
+            bool commandOutput = text.find("Please press a key") != std::string::npos;
+            if (commandOutput)
+                continue; // the command's own output
+            for (int row = 1; row <= 24; ++row)
+                for (int column = 1; column <= 80; ++column)
+                    EXPECT_NE(screen.CharAt(row, column), '#')
+                        << "screen " << i << " row " << row << " column " << column << "\n"
+                        << text;
+        }
+    }
+}
+
+// The program reads the keyboard through the BIOS, which gives Ctrl-C as
+// the key of character 3: no break for DOS to report, a key like any other.
+TEST(DosMenu, CtrlCIsAKeyLikeAnyOther) {
+    constexpr Key kCtrlC{0x03, 0x2E};
+    struct Case {
+        const char* name;
+        const char* arguments;
+        std::vector<Key> keys;
+        std::vector<std::string> pictures;
+    };
+    const Case cases[] = {
+        {"on the menu: the bell, the menu again",
+         "",
+         {kCtrlC, kEsc},
+         {"menu_vga", "menu_vga", "quit"}},
+        {"on a help page: the next page",
+         "?",
+         {kCtrlC, kCtrlC, kCtrlC},
+         {"help_page_1", "help_page_2", "help_page_3", "quit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosRun run;
+        run.arguments = c.arguments;
+        run.files["Z7MENU.CFG"] = kMenu;
+        run.keys = c.keys;
+        Outcome outcome = RunInDosBox(run);
+        ASSERT_TRUE(outcome.finished) << outcome.log;
+        EXPECT_EQ(outcome.status, "0");
+        ASSERT_EQ(outcome.screens.size(), c.pictures.size());
+        for (size_t i = 0; i < c.pictures.size(); ++i)
+            ExpectScreen(outcome.screens[i], c.pictures[i], false);
+    }
+}
+
 // A DOS command tail holds 126 characters: "/C " and a command of 123 runs
 // whole; a command of 124 (which would need 127) is refused by EXEC and
 // reported as "Illegal function call" at the place of the interpreter's

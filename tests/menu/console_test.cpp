@@ -1,5 +1,6 @@
 // The console services on the simulated PC: screen output, keys, the
 // argument text and the command interpreter.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,63 @@ TEST_F(MenuTest, RunCommandFailuresAreFatal) {
         EXPECT_EQ(result.status, 2) << "a fatal error";
         EXPECT_EQ(pc().execs.size(), c.execs);
         EXPECT_EQ(z7test::Trimmed(pc().Row(2)), c.report);
+    }
+}
+
+// With a mouse, the console clears, scrolls and writes only while the
+// pointer is hidden: the driver puts back the cell it saved under the
+// pointer when it hides it, which must never cover a newer character.
+TEST_F(MenuTest, TheConsoleWritesOnlyWithThePointerHidden) {
+    struct Case {
+        const char* name;
+        std::string tail;
+        std::string menu; // empty: no menu file
+        std::function<void(platform::sim::SimPc&)> script;
+    };
+    const Case cases[] = {
+        {"the menu, a command, the menu again and Esc", "", z7test::MenuFile(z7test::Entries(3)),
+         [](platform::sim::SimPc& p) { p.Key(13).Key(' ').Key(27); }},
+        {"a bell and a redraw", "", z7test::MenuFile(z7test::Entries(3)),
+         [](platform::sim::SimPc& p) { p.Key('x').Key(27); }},
+        {"the help pages", " ?", "", [](platform::sim::SimPc& p) { p.Key(' ').Key(' ').Key(' '); }},
+        {"the missing-file message", " NOFILE.CFG", "", [](platform::sim::SimPc&) {}},
+        {"the odd-line block", "", z7test::MenuFile({"One", "one.bat", "Two"}),
+         [](platform::sim::SimPc&) {}},
+        {"a fatal error", "", z7test::MenuFile({"Long", std::string(125, 'c')}),
+         [](platform::sim::SimPc& p) { p.Key(13).Key(' '); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto config = z7test::Machine(platform::sim::adapters::VgaColour(),
+                                      platform::emulated::MouseDriver::Present);
+        config.machine.commandTail = c.tail;
+        Boot(config);
+        if (!c.menu.empty())
+            pc().WriteFile("Z7MENU.CFG", c.menu);
+        c.script(pc());
+        pc().machine().recording = true;
+        z7test::RunMenu(pc());
+        int hideCounter = -1; // as the driver starts
+        int writes = 0;
+        for (const auto& call : pc().machine().calls) {
+            if (call.number == platform::kMouseDriver) {
+                if (call.in.ax == platform::mouse::kReset)
+                    hideCounter = -1;
+                else if (call.in.ax == platform::mouse::kShow && hideCounter < 0)
+                    ++hideCounter;
+                else if (call.in.ax == platform::mouse::kHide)
+                    --hideCounter;
+            }
+            bool write = call.number == platform::kVideoBios &&
+                         (call.in.ah() == platform::video::kScrollUp ||
+                          call.in.ah() == platform::video::kWriteCharAttr);
+            if (write) {
+                ++writes;
+                EXPECT_LT(hideCounter, 0)
+                    << "a write with the pointer shown, AH=" << static_cast<int>(call.in.ah());
+            }
+        }
+        EXPECT_GT(writes, 0);
     }
 }
 
