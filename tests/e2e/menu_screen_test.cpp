@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/e2e_test.h"
+#include "tests/support/mixed_descriptions.h"
 
 namespace z7e2e {
 namespace {
@@ -232,16 +233,9 @@ TEST_F(E2eTest, TheWindowStaysWhereItWasAfterABellAndACommand) {
 // A list of 65- and 70-character descriptions: after scrolling and page
 // moves each row of the window shows its own entry and nothing of another.
 TEST_F(E2eTest, ScrollingOverLongAndShortDescriptionsLeavesNothingBehind) {
-    auto description = [](int k) {
-        std::string d = "Entry " + std::to_string(k) + " ";
-        size_t width = k % 3 == 0 ? 70 : 65;
-        while (d.size() < width)
-            d += static_cast<char>('a' + (d.size() + k) % 26);
-        return d;
-    };
     std::vector<std::string> lines;
     for (int k = 1; k <= 40; ++k) {
-        lines.push_back(description(k));
+        lines.push_back(z7test::MixedDescription(k));
         lines.push_back("echo ran " + std::to_string(k));
     }
     WriteFile("Z7MENU.CFG", MenuFile(lines));
@@ -276,7 +270,7 @@ TEST_F(E2eTest, ScrollingOverLongAndShortDescriptionsLeavesNothingBehind) {
             return HighlightedRow(t) == step.highlightedRow && cells(6).rfind(first, 0) == 0;
         })) << Screen();
         for (int line = 0; line < 15; ++line) {
-            std::string shown = description(step.first + line);
+            std::string shown = z7test::MixedDescription(step.first + line);
             shown.resize(70, ' ');
             EXPECT_EQ(cells(6 + line), shown) << "row " << 6 + line << Screen();
         }

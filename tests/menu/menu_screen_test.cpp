@@ -5,6 +5,7 @@
 
 #include "menu/state.h"
 #include "tests/menu/menu_test_support.h"
+#include "tests/support/mixed_descriptions.h"
 
 namespace {
 
@@ -161,16 +162,9 @@ TEST_F(MenuTest, AfterACommandTheWindowStaysWhereItWas) {
 // Entries of 65 and of 70 characters: after a scroll or a page move each
 // row of the window shows the entry on it and no character of another.
 TEST_F(MenuTest, ScrollingOverLongAndShortDescriptionsLeavesNothingBehind) {
-    auto description = [](int k) {
-        std::string d = "Entry " + std::to_string(k) + " ";
-        size_t width = k % 3 == 0 ? 70 : 65;
-        while (d.size() < width)
-            d += static_cast<char>('a' + (d.size() + k) % 26);
-        return d;
-    };
     std::vector<std::string> lines;
     for (int k = 1; k <= 40; ++k) {
-        lines.push_back(description(k));
+        lines.push_back(z7test::MixedDescription(k));
         lines.push_back("run" + std::to_string(k) + ".bat");
     }
     auto repeat = [](std::vector<uint8_t> keys, uint8_t key, int n) {
@@ -199,7 +193,7 @@ TEST_F(MenuTest, ScrollingOverLongAndShortDescriptionsLeavesNothingBehind) {
             pc().ExtendedKey(key);
         RunMenu(pc());
         for (int line = 0; line < 15; ++line) {
-            std::string shown = description(c.first + line);
+            std::string shown = z7test::MixedDescription(c.first + line);
             shown.resize(70, ' ');
             EXPECT_EQ(Chars(pc(), 6 + line, 8, 70), shown) << "row " << 6 + line;
             EXPECT_EQ(pc().CharAt(6 + line, 78), 0xBA) << "the frame";

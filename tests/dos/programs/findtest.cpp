@@ -4,14 +4,12 @@
 #include "platform/dos/dos_pc.h"
 #include "platform/pc.h"
 #include "platform/services.h"
+#include "result_file.h"
 #include "toolkit/dos/file_exists.h"
 
 namespace {
 
 using namespace platform;
-
-constexpr uint8_t kCreate = 0x3C;
-constexpr uint8_t kWrite = 0x40;
 
 uint8_t patterns[2048];
 uint8_t found[256];
@@ -42,22 +40,6 @@ uint16_t ReadPatterns() {
     return length;
 }
 
-void WriteFound(uint16_t length) {
-    static char name[] = "FOUND.TXT";
-    Registers r = Dos(kCreate);
-    r.buffer = name;
-    Interrupt(kDos, r);
-    uint16_t handle = r.ax;
-    r = Dos(kWrite);
-    r.bx = handle;
-    r.cx = length;
-    r.buffer = found;
-    Interrupt(kDos, r);
-    r = Dos(dos::kClose);
-    r.bx = handle;
-    Interrupt(kDos, r);
-}
-
 } // namespace
 
 void platform::dospc::Program() {
@@ -73,5 +55,6 @@ void platform::dospc::Program() {
             ++i;
         start = static_cast<uint16_t>(i + 1);
     }
-    WriteFound(count);
+    static char name[] = "FOUND.TXT";
+    z7dos::WriteResultFile(name, found, count);
 }

@@ -11,6 +11,7 @@
 #include "platform/dos/dos_pc.h"
 #include "platform/pc.h"
 #include "platform/services.h"
+#include "result_file.h"
 #include "toolkit/dos/dos_error.h"
 
 struct RaiseBlock {
@@ -30,8 +31,6 @@ using namespace platform;
 using dospc::Offset;
 using dospc::ProgramSegment;
 
-constexpr uint8_t kCreate = 0x3C;
-constexpr uint8_t kWrite = 0x40;
 constexpr uint16_t kInterruptFlag = 0x0200;
 
 char report[2048];
@@ -333,18 +332,7 @@ void CheckExec() {
 void WriteReport() {
     Append(failures ? "failed\r\n" : "done\r\n");
     static char name[] = "RESULT.TXT";
-    Registers r = Dos(kCreate);
-    r.buffer = name;
-    Interrupt(kDos, r);
-    uint16_t handle = r.ax;
-    r = Dos(kWrite);
-    r.bx = handle;
-    r.cx = reportLength;
-    r.buffer = report;
-    Interrupt(kDos, r);
-    r = Dos(dos::kClose);
-    r.bx = handle;
-    Interrupt(kDos, r);
+    z7dos::WriteResultFile(name, report, reportLength);
 }
 
 } // namespace
