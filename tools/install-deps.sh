@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, only the
-# ones that are missing.
+# Installs the Debian packages that are missing, for one of two uses:
+#   tools/install-deps.sh          building and testing everything (tools/test.sh)
+#   tools/install-deps.sh --run    building and running the program (tools/run.sh)
+# Further arguments name more packages.
 set -euo pipefail
-packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libncurses-dev libvterm-dev
-          g++-multilib clang-format dpkg-dev groff-base man-db python3 dosbox
-          clang libclang-rt-14-dev)
+run_packages=(cmake make g++ pkg-config libncurses-dev)
+# The tests add GoogleTest, libvterm for the end-to-end tests, the 16-bit
+# compiler and DOSBox for the DOS program, clang for its build and the
+# fuzzers, clang-format for the format check, and the tools of the install,
+# package and manual page tests (cpack's Debian generator runs file).
+test_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libvterm-dev g++-multilib
+               clang-format dpkg-dev file groff-base man-db python3 dosbox clang
+               libclang-rt-14-dev)
+packages=("${test_packages[@]}")
+if [[ ${1:-} == --run ]]; then
+    packages=("${run_packages[@]}")
+    shift
+fi
 missing=()
 for package in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||

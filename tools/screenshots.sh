@@ -4,7 +4,7 @@
 # as the terminal shows them, and tools/screenshot/screen2svg.py draws them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build >/dev/null
+cmake -S . -B build -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j"$(nproc)" --target z7menu e2e_tests
 dumps=$(mktemp -d)
 trap 'rm -rf "$dumps"' EXIT

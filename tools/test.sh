@@ -6,10 +6,12 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 jobs=$(nproc)
 
-# Every C++ file as .clang-format lays it out.
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+# Every C++ file as .clang-format lays it out (all but the build folders).
+find . \( -path './build*' -o -path ./.git -o -path ./.cache \) -prune -o \
+    \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# tools/run.sh may have made build/ without the tests.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 
