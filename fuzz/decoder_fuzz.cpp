@@ -3,7 +3,10 @@
 // - how the bytes are split into reads does not change the events (one read,
 //   reads of one byte, and reads of sizes drawn from the input's first byte);
 // - no more events than bytes; every keystroke is one a PC keyboard can give;
-//   every mouse report is well formed;
+//   every mouse report is well formed; no more cursor position reports than
+//   were asked for (the input's first byte says how many);
+// - the bytes handed on as not being reports do not depend on the split
+//   either, and hold every byte of the input that no report took;
 // - after Flush nothing waits, and the decoder reads a plain key and a cursor
 //   key correctly again; without Flush, when nothing waits, so it does at once.
 #include <cstdint>
@@ -65,6 +68,11 @@ void CheckEvents(const std::vector<InputEvent>& events, size_t bytes) {
     if (events.size() > bytes)
         Fail("more events than bytes");
     for (const InputEvent& e : events) {
+        if (e.kind == InputEvent::Kind::CursorReport) {
+            if (e.report.row < 1 || e.report.column < 1)
+                Fail("a malformed cursor position report");
+            continue;
+        }
         if (e.kind == InputEvent::Kind::Key) {
             if (!Keys().count({e.key.character, e.key.scanCode}))
                 Fail("a keystroke no PC keyboard gives");
@@ -81,15 +89,24 @@ void CheckEvents(const std::vector<InputEvent>& events, size_t bytes) {
 }
 
 std::vector<InputEvent> Decode(std::string_view input, const std::vector<size_t>& cuts,
-                               Decoder& decoder) {
+                               Decoder& decoder, std::string& others) {
     std::vector<InputEvent> events;
     size_t at = 0;
     for (size_t cut : cuts) {
-        decoder.Feed(input.substr(at, cut - at), events);
+        decoder.Feed(input.substr(at, cut - at), events, &others);
         at = cut;
     }
-    decoder.Feed(input.substr(at), events);
+    decoder.Feed(input.substr(at), events, &others);
     return events;
+}
+
+// Decoders that owe as many cursor position reports as the input's first
+// byte says (0 to 3).
+Decoder Owing(uint8_t first) {
+    Decoder decoder;
+    for (int i = 0; i < (first & 3); ++i)
+        decoder.ExpectReport();
+    return decoder;
 }
 
 void ExpectFresh(Decoder decoder) {
@@ -110,9 +127,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t seed = data[0];
     std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    Decoder whole;
-    std::vector<InputEvent> expected = Decode(input, {}, whole);
+    Decoder whole = Owing(data[0]);
+    std::string wholeOthers;
+    std::vector<InputEvent> expected = Decode(input, {}, whole, wholeOthers);
     CheckEvents(expected, input.size());
+    size_t reports = 0;
+    for (const InputEvent& e : expected)
+        reports += e.kind == InputEvent::Kind::CursorReport ? 1 : 0;
+    if (reports > static_cast<size_t>(data[0] & 3))
+        Fail("more cursor position reports than were asked for");
+    bool anyReport = false;
+    for (const InputEvent& e : expected)
+        anyReport = anyReport || e.kind != InputEvent::Kind::Key;
 
     std::vector<size_t> everyByte;
     for (size_t i = 1; i < input.size(); ++i)
@@ -126,11 +152,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         drawn.push_back(at);
     }
     for (const std::vector<size_t>* cuts : {&everyByte, &drawn}) {
-        Decoder split;
-        if (Decode(input, *cuts, split) != expected)
+        Decoder split = Owing(data[0]);
+        std::string others;
+        if (Decode(input, *cuts, split, others) != expected)
             Fail("the events depend on how the input is split into reads");
         if (split.HasPartial() != whole.HasPartial())
             Fail("what waits depends on how the input is split into reads");
+        if (others != wholeOthers)
+            Fail("the bytes handed on depend on how the input is split into reads");
+        Decoder rest = split;
+        std::string handedOn = others + rest.TakePending();
+        if (rest.HasPartial())
+            Fail("something still waits after TakePending");
+        if (!anyReport && handedOn != input)
+            Fail("bytes that no report took are lost or changed");
     }
 
     if (!whole.HasPartial())

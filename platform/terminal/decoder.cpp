@@ -141,7 +141,18 @@ template <typename Table> const auto* Find(const Table& table, uint8_t final) {
     return static_cast<const typename Table::value_type*>(nullptr);
 }
 
-std::optional<InputEvent> CsiEvent(const Sequence& s, uint8_t& legacyButton) {
+std::optional<InputEvent> CursorReportEvent(const Sequence& s, int& reportsOwed) {
+    if (reportsOwed == 0)
+        return std::nullopt;
+    --reportsOwed;
+    InputEvent e;
+    e.kind = InputEvent::Kind::CursorReport;
+    e.report.row = static_cast<uint16_t>(std::max<uint32_t>(s.params[0], 1));
+    e.report.column = static_cast<uint16_t>(std::max<uint32_t>(s.params[1], 1));
+    return e;
+}
+
+std::optional<InputEvent> CsiEvent(const Sequence& s, uint8_t& legacyButton, int& reportsOwed) {
     if (s.marker == '<') {
         if ((s.final == 'M' || s.final == 'm') && s.count == 3 && !s.intermediates)
             return Mouse(s.params[0], s.params[1], s.params[2], s.final == 'm', nullptr);
@@ -171,6 +182,14 @@ std::optional<InputEvent> CsiEvent(const Sequence& s, uint8_t& legacyButton) {
             return KeyEvent(keys::Modified(row.key, modifiers));
         }
         return std::nullopt;
+    case 'R': // a cursor position report, or F3 with xterm's modifier parameter
+        if (s.count == 2) {
+            if (std::optional<InputEvent> report = CursorReportEvent(s, reportsOwed))
+                return report;
+            if (s.params[0] != 1)
+                return std::nullopt;
+        }
+        break;
     case 'M': // urxvt's decimal mouse report (mode 1015)
         if (s.count == 3 && s.params[0] >= 32)
             return Mouse(s.params[0] - 32, s.params[1], s.params[2], false, &legacyButton);
@@ -199,7 +218,7 @@ std::optional<InputEvent> Ss3Event(const Sequence& s) {
 // `start`): to its final byte, swallowed whole when it breaks off or grows
 // too long.
 Step ControlSequence(const uint8_t* p, size_t start, size_t begin, size_t n, bool ss3,
-                     uint8_t& legacyButton) {
+                     uint8_t& legacyButton, int& reportsOwed) {
     for (size_t j = begin; j < n; ++j) {
         if (j - start >= Decoder::kLongestSequence)
             return {Step::Status::Overlong, j, std::nullopt};
@@ -217,7 +236,7 @@ Step ControlSequence(const uint8_t* p, size_t start, size_t begin, size_t n, boo
                                   p[j + 2] >= 32 ? p[j + 2] - 32u : 0u,
                                   p[j + 3] >= 32 ? p[j + 3] - 32u : 0u, false, &legacyButton));
             }
-            return Done(j + 1, CsiEvent(s, legacyButton));
+            return Done(j + 1, CsiEvent(s, legacyButton, reportsOwed));
         }
         if (!IsParameter(b) && !IsIntermediate(b))
             return Done(j); // broken off: drop what came, decode this byte afresh
@@ -225,7 +244,7 @@ Step ControlSequence(const uint8_t* p, size_t start, size_t begin, size_t n, boo
     return Incomplete();
 }
 
-Step Escape(const uint8_t* p, size_t i, size_t n, uint8_t& legacyButton) {
+Step Escape(const uint8_t* p, size_t i, size_t n, uint8_t& legacyButton, int& reportsOwed) {
     if (i + 1 >= n)
         return Incomplete();
     uint8_t c = p[i + 1];
@@ -242,9 +261,9 @@ Step Escape(const uint8_t* p, size_t i, size_t n, uint8_t& legacyButton) {
                                 static_cast<Key>(static_cast<uint8_t>(Key::F1) + (f - 'A')), 0)));
             return Done(IsFinal(f) || IsParameter(f) || IsIntermediate(f) ? i + 4 : i + 3);
         }
-        return ControlSequence(p, i, i + 2, n, false, legacyButton);
+        return ControlSequence(p, i, i + 2, n, false, legacyButton, reportsOwed);
     case 'O':
-        return ControlSequence(p, i, i + 2, n, true, legacyButton);
+        return ControlSequence(p, i, i + 2, n, true, legacyButton, reportsOwed);
     case 0x7F:
     case 0x08:
         return Done(i + 2, KeyEvent(keys::kAltBackspace));
@@ -318,7 +337,7 @@ Step DecodeUtf8(const uint8_t* p, size_t i, size_t n) {
 
 } // namespace
 
-void Decoder::Feed(std::string_view bytes, std::vector<InputEvent>& out) {
+void Decoder::Feed(std::string_view bytes, std::vector<InputEvent>& out, std::string* others) {
     pending_.append(bytes);
     const auto* p = reinterpret_cast<const uint8_t*>(pending_.data());
     size_t n = pending_.size();
@@ -326,21 +345,23 @@ void Decoder::Feed(std::string_view bytes, std::vector<InputEvent>& out) {
     while (i < n) {
         uint8_t b = p[i];
         if (discarding_) {
-            if (IsParameter(b) || IsIntermediate(b)) {
-                ++i;
-                continue;
-            }
-            discarding_ = false;
-            if (IsFinal(b)) {
+            bool inside = IsParameter(b) || IsIntermediate(b);
+            discarding_ = inside;
+            if (inside || IsFinal(b)) {
+                if (others)
+                    others->push_back(static_cast<char>(b));
                 ++i;
                 continue;
             }
         }
-        Step step = b == kEscByte ? Escape(p, i, n, legacyButton_)
+        Step step = b == kEscByte ? Escape(p, i, n, legacyButton_, reportsOwed_)
                     : b < 0x80    ? Done(i + 1, KeyEvent(keys::kAscii[b]))
                                   : DecodeUtf8(p, i, n);
         if (step.status == Step::Status::Incomplete)
             break;
+        bool report = step.event && step.event->kind != InputEvent::Kind::Key;
+        if (others && !report)
+            others->append(pending_, i, step.end - i);
         if (step.event)
             out.push_back(*step.event);
         if (step.status == Step::Status::Overlong)
@@ -348,6 +369,13 @@ void Decoder::Feed(std::string_view bytes, std::vector<InputEvent>& out) {
         i = step.end;
     }
     pending_.erase(0, i);
+}
+
+std::string Decoder::TakePending() {
+    std::string held;
+    held.swap(pending_);
+    discarding_ = false;
+    return held;
 }
 
 void Decoder::Flush(std::vector<InputEvent>& out) {

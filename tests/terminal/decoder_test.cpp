@@ -15,6 +15,13 @@ using platform::terminal::Decoder;
 using platform::terminal::InputEvent;
 using platform::terminal::MouseReport;
 
+InputEvent At(uint16_t row, uint16_t column) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::CursorReport;
+    e.report = {row, column};
+    return e;
+}
+
 InputEvent K(uint8_t character, uint8_t scanCode) {
     InputEvent e;
     e.key = {character, scanCode};
@@ -54,6 +61,9 @@ std::string Describe(const std::vector<InputEvent>& events) {
         if (e.kind == InputEvent::Kind::Key) {
             std::snprintf(buffer, sizeof buffer, "[key %02Xh/%02Xh] ", e.key.character,
                           e.key.scanCode);
+        } else if (e.kind == InputEvent::Kind::CursorReport) {
+            std::snprintf(buffer, sizeof buffer, "[cursor at %d,%d] ", e.report.row,
+                          e.report.column);
         } else {
             const MouseReport& m = e.mouse;
             std::snprintf(buffer, sizeof buffer, "[mouse b%d %s%s wheel %d s%d a%d c%d at %d,%d] ",
@@ -415,6 +425,93 @@ TEST(Decoder, RandomInputDecodesTheSameHoweverItIsSplit) {
         }
         EXPECT_EQ(Describe(Decode(pieces)), whole);
     }
+}
+
+// Cursor position reports the terminal PC asked for are answers, whatever
+// input comes around them; one nobody asked for is never a key, except the
+// one form that is also a key (F3 with a modifier).
+TEST(Decoder, CursorReportsAreAnswersOrDroppedButNeverKeys) {
+    struct Case {
+        const char* name;
+        int owed;
+        std::string bytes;
+        std::vector<InputEvent> events;
+        int owedAfter;
+    };
+    const Case cases[] = {
+        {"an answer", 1, "\x1b[30;1R", {At(30, 1)}, 0},
+        {"keys around an answer", 1, "a\x1b[12;40Rb", {K('a', 0x1E), At(12, 40), K('b', 0x30)}, 0},
+        {"row 1 owed is an answer", 1, "\x1b[1;2R", {At(1, 2)}, 0},
+        {"two answers owed", 2, "\x1b[5;1R\x1b[6;1R", {At(5, 1), At(6, 1)}, 0},
+        {"a second report beyond the one owed", 1, "\x1b[5;1R\x1b[6;1R", {At(5, 1)}, 0},
+        {"a report nobody asked for", 0, "\x1b[30;1Rx", {K('x', 0x2D)}, 0},
+        {"Shift+F3 with nothing owed", 0, "\x1b[1;2R", {X(0x56)}, 0},
+        {"F3 with nothing owed", 0, "\x1b[R", {X(0x3D)}, 0},
+        {"a mouse report is no answer", 1, "\x1b[<0;3;4M", {M({0, 3, 4})}, 1},
+        {"Down is no answer", 1, "\x1b[B", {X(0x50)}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t at = 0; at <= c.bytes.size(); ++at) {
+            SCOPED_TRACE("split at " + std::to_string(at));
+            Decoder d;
+            for (int i = 0; i < c.owed; ++i)
+                d.ExpectReport();
+            std::vector<InputEvent> out;
+            d.Feed(c.bytes.substr(0, at), out);
+            d.Feed(c.bytes.substr(at), out);
+            d.Flush(out);
+            ASSERT_EQ(Describe(out), Describe(c.events));
+            EXPECT_EQ(d.ReportsOwed(), c.owedAfter);
+        }
+    }
+}
+
+// What is not a mouse report or an answer leaves the decoder byte for byte,
+// however the input is split: the keys typed while the terminal PC waits for
+// a report go on to a command as they were typed.
+TEST(Decoder, EverythingButReportsComesOutAsItCame) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string others;
+    };
+    const Case cases[] = {
+        {"keys only", "ab\r\x1b[A\x03", "ab\r\x1b[A\x03"},
+        {"keys around mouse reports", "x\x1b[<0;12;10M\x1b[<0;12;10my\x1b[<35;1;1M", "xy"},
+        {"an X10 mouse report", "\x1b[M !!z", "z"},
+        {"the answer owed", "q\x1b[40;1Rw", "qw"},
+        {"sequences the decoder does not know", "\x1b[99zk\x1b[?1;2c", "\x1b[99zk\x1b[?1;2c"},
+        {"an over-long sequence", "\x1b[" + std::string(60, '1') + "~e",
+         "\x1b[" + std::string(60, '1') + "~e"},
+        {"UTF-8 text", "\xc3\xa9\xe2\x82\xac", "\xc3\xa9\xe2\x82\xac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t at = 0; at <= c.bytes.size(); ++at) {
+            SCOPED_TRACE("split at " + std::to_string(at));
+            Decoder d;
+            d.ExpectReport();
+            std::vector<InputEvent> out;
+            std::string others;
+            d.Feed(c.bytes.substr(0, at), out, &others);
+            d.Feed(c.bytes.substr(at), out, &others);
+            others += d.TakePending();
+            ASSERT_EQ(Escaped(others), Escaped(c.others));
+            EXPECT_FALSE(d.HasPartial());
+        }
+    }
+}
+
+// A prefix that waits is handed back as it came, and the decoder starts afresh.
+TEST(Decoder, TakePendingHandsBackWhatWaits) {
+    Decoder d;
+    std::vector<InputEvent> out;
+    d.Feed("a\x1b[<0;1", out);
+    EXPECT_EQ(Escaped(d.TakePending()), Escaped("\x1b[<0;1"));
+    EXPECT_FALSE(d.HasPartial());
+    d.Feed("\x1b[Bb", out);
+    EXPECT_EQ(Describe(out), Describe({K('a', 0x1E), X(0x50), K('b', 0x30)}));
 }
 
 } // namespace

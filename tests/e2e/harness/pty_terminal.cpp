@@ -84,6 +84,8 @@ PtyTerminal::PtyTerminal(const std::string& program, const LaunchOptions& option
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
+    if (options.answersQueries)
+        vterm_output_set_callback(vterm_, &PtyTerminal::OnAnswer, this);
 
     pid_ = fork();
     if (pid_ < 0)
@@ -147,7 +149,14 @@ int PtyTerminal::OnProperty(VTermProp prop, VTermValue* value, void* self) {
         t->mouseMode_ = value->number;
     if (prop == VTERM_PROP_ALTSCREEN)
         t->altScreen_ = value->boolean != 0;
+    if (prop == VTERM_PROP_REVERSE)
+        t->reverseVideo_ = value->boolean != 0;
     return 1;
+}
+
+// What libvterm answers goes back to the program as the terminal's input.
+void PtyTerminal::OnAnswer(const char* bytes, size_t length, void* self) {
+    static_cast<PtyTerminal*>(self)->Type(std::string_view(bytes, length));
 }
 
 int PtyTerminal::OnPushLine(int columns, const VTermScreenCell* cells, void* self) {

@@ -1,6 +1,8 @@
 // A terminal for end-to-end tests: starts a program in a new pseudo-terminal
 // and feeds its output to libvterm, which plays the terminal. Tests type
 // keys, send SGR mouse reports, resize, and read the emulated screen's cells.
+// The terminal answers the program's queries (a cursor position report) as
+// it reads the program's output, unless told to stay silent.
 //
 // Screen dumps (Dump, DumpText) are plain UTF-8 text of 3 x N lines for a
 // terminal of N rows and M columns:
@@ -51,6 +53,8 @@ struct LaunchOptions {
     // Run through /bin/sh -c with this text instead of the program itself
     // ("$Z7MENU" names the program).
     std::string shellCommand;
+    // false: a terminal that never answers a query.
+    bool answersQueries = true;
 };
 
 class PtyTerminal {
@@ -113,6 +117,7 @@ public:
     bool CursorVisible() const { return cursorVisible_; }
     int MouseMode() const { return mouseMode_; } // VTERM_PROP_MOUSE_*
     bool AltScreen() const { return altScreen_; }
+    bool ReverseVideo() const { return reverseVideo_; } // the whole screen inverted
     // Every byte the program has written, and the part since the last MarkOutput().
     const std::string& Output() const { return output_; }
     void MarkOutput() { mark_ = output_.size(); }
@@ -128,6 +133,7 @@ private:
     bool ReadSome(std::chrono::milliseconds wait);
     static int OnProperty(VTermProp prop, VTermValue* value, void* self);
     static int OnPushLine(int columns, const VTermScreenCell* cells, void* self);
+    static void OnAnswer(const char* bytes, size_t length, void* self);
 
     int master_ = -1;
     int slave_ = -1;
@@ -140,6 +146,7 @@ private:
     bool cursorVisible_ = true;
     int mouseMode_ = 0;
     bool altScreen_ = false;
+    bool reverseVideo_ = false;
     std::string output_;
     size_t mark_ = 0;
     std::vector<std::string> scrollback_;
