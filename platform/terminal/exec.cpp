@@ -1,7 +1,9 @@
 #include "platform/terminal/exec.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +14,33 @@ namespace platform::terminal {
 namespace {
 
 constexpr std::string_view kDefaultShell = "/bin/sh";
+
+ChildOutcome Failed(int error) {
+    ChildOutcome outcome;
+    outcome.error = error;
+    return outcome;
+}
+
+// Makes `group` the terminal's foreground process group; from a background
+// group too, as a shell does when it takes the terminal back.
+void GiveTerminal(int tty, pid_t group) {
+    sigset_t ttou, before;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &before);
+    while (tcsetpgrp(tty, group) != 0 && errno == EINTR) {
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Puts `bytes` into the terminal's input as if typed, as far as the system
+// allows; how many went in.
+size_t PutIntoInput(int tty, std::string_view bytes) {
+    size_t put = 0;
+    while (put < bytes.size() && ioctl(tty, TIOCSTI, bytes.data() + put) == 0)
+        ++put;
+    return put;
+}
 
 std::string_view TrimLeft(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -40,28 +69,43 @@ std::vector<std::string> InterpreterArguments(const char* comspec, std::string_v
     return arguments;
 }
 
-ChildOutcome RunChild(const std::vector<std::string>& arguments) {
-    int report[2];
+ChildOutcome RunChild(const std::vector<std::string>& arguments, const Handover& handover) {
+    int report[2], go[2];
     if (pipe2(report, O_CLOEXEC) != 0)
-        return ChildOutcome{false, errno};
+        return Failed(errno);
+    if (pipe2(go, O_CLOEXEC) != 0) {
+        int e = errno;
+        close(report[0]);
+        close(report[1]);
+        return Failed(e);
+    }
     std::vector<char*> argv;
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    int tty = handover.terminal;
+    bool jobControl = tty >= 0 && isatty(tty) && tcgetpgrp(tty) == getpgrp();
 
     pid_t pid = fork();
     if (pid < 0) {
         int e = errno;
-        close(report[0]);
-        close(report[1]);
-        return ChildOutcome{false, e};
+        for (int fd : {report[0], report[1], go[0], go[1]})
+            close(fd);
+        return Failed(e);
     }
     if (pid == 0) {
+        if (jobControl)
+            setpgid(0, 0);
         for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD})
             std::signal(s, SIG_DFL);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        // The parent has given the terminal to this process group.
+        close(go[1]);
+        char byte;
+        while (read(go[0], &byte, 1) < 0 && errno == EINTR) {
+        }
         execvp(argv[0], argv.data());
         int e = errno;
         ssize_t ignored = write(report[1], &e, sizeof e);
@@ -69,18 +113,51 @@ ChildOutcome RunChild(const std::vector<std::string>& arguments) {
         _exit(127);
     }
     close(report[1]);
+    close(go[0]);
+    ChildOutcome outcome;
+    if (jobControl) {
+        setpgid(pid, pid);
+        GiveTerminal(tty, pid);
+    }
+    std::string_view typed = handover.typedAhead;
+    outcome.typedAheadLeft = typed.substr(tty >= 0 ? PutIntoInput(tty, typed) : 0);
+    close(go[1]);
+
     int childError = 0;
     ssize_t n;
     do {
         n = read(report[0], &childError, sizeof childError);
     } while (n < 0 && errno == EINTR);
     close(report[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        int status = 0;
+        pid_t done = waitpid(pid, &status, jobControl ? WUNTRACED : 0);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done != pid || !WIFSTOPPED(status))
+            break;
+        // Stopped from the terminal: the command and the caller stop as one
+        // job, and go on as one. The command's modes are put back for it,
+        // as its terminal had them when it stopped.
+        struct termios modes {};
+        bool haveModes = tcgetattr(tty, &modes) == 0;
+        GiveTerminal(tty, getpgrp());
+        if (handover.stopped)
+            handover.stopped();
+        if (haveModes)
+            while (tcsetattr(tty, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+            }
+        GiveTerminal(tty, pid);
+        kill(-pid, SIGCONT);
     }
-    if (n == static_cast<ssize_t>(sizeof childError))
-        return ChildOutcome{false, childError};
-    return ChildOutcome{true, 0};
+    if (jobControl)
+        GiveTerminal(tty, getpgrp());
+    if (n == static_cast<ssize_t>(sizeof childError)) {
+        outcome.error = childError;
+        return outcome;
+    }
+    outcome.started = true;
+    return outcome;
 }
 
 } // namespace platform::terminal

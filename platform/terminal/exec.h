@@ -4,6 +4,7 @@
 // gets "-c" and the rest of the tail as one argument.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +18,29 @@ std::vector<std::string> InterpreterArguments(const char* comspec, std::string_v
 struct ChildOutcome {
     bool started = false;
     int error = 0; // errno when it could not be started
+    // The typed-ahead keys the system would not put into the terminal's input.
+    std::string typedAheadLeft;
+};
+
+// How the terminal goes to the command, as a shell's job control gives it.
+struct Handover {
+    int terminal = -1; // the controlling terminal, or -1 to leave it alone
+    // Keys typed for the command before it started, put into the terminal's
+    // input (as if typed again) once the command owns the terminal.
+    std::string typedAhead;
+    // The command was stopped (Ctrl-Z): called with the terminal taken back;
+    // it returns when the caller is to continue the command.
+    std::function<void()> stopped;
 };
 
 // Runs `arguments` in a child process with the signals a command expects at
-// their defaults and waits until it ends. The caller has handed the terminal
-// over; signals arriving meanwhile stay pending for the caller.
-ChildOutcome RunChild(const std::vector<std::string>& arguments);
+// their defaults and waits until it ends. The caller has set the terminal's
+// modes for the command; signals arriving meanwhile stay pending for the
+// caller. With a terminal, the command is a process group of its own and the
+// terminal's foreground group while it runs (when the caller's group is the
+// foreground group), so the keys' signals reach the command alone and a job
+// it leaves in the background cannot read the terminal; the caller's group
+// is the foreground group again when this returns.
+ChildOutcome RunChild(const std::vector<std::string>& arguments, const Handover& handover = {});
 
 } // namespace platform::terminal

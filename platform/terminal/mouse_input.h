@@ -26,6 +26,8 @@ public:
     void DropNotches() { notches_.clear(); }
     // Mouse reporting went off: the buttons count as up, no notch is held.
     void Reset();
+    // The driver's bits of the buttons reported down and not yet up.
+    uint16_t HeldButtons() const { return buttons_; }
 
     // Each queue is cut to this length, oldest first, while nobody polls.
     static constexpr size_t kPendingLimit = 256;

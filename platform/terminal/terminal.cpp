@@ -30,7 +30,6 @@ struct Shared {
     volatile sig_atomic_t haveSaved = 0;
     volatile sig_atomic_t active = 0; // the terminal is not as it was found
     volatile sig_atomic_t mouse = 0;
-    volatile sig_atomic_t region = 0;
     volatile sig_atomic_t page = 0;
     volatile sig_atomic_t terminating = SIGTERM;
     volatile sig_atomic_t ending = 0; // the program has begun to end
@@ -313,10 +312,6 @@ void Terminal::NoteMouseReporting(bool on) {
     shared.mouse = on;
 }
 
-void Terminal::NoteScrollRegion(bool set) {
-    shared.region = set;
-}
-
 void Terminal::NotePageShown(bool shown) {
     shared.page = shown;
 }
@@ -330,13 +325,11 @@ uint32_t Terminal::TakeSignals() {
 
 void Terminal::HandOverSignals() {
     std::signal(SIGINT, SIG_IGN);
-    std::signal(SIGQUIT, SIG_IGN);
     std::signal(SIGTSTP, SIG_DFL);
 }
 
 void Terminal::TakeBackSignals() {
     Handle(SIGINT, OnSignal);
-    Handle(SIGQUIT, OnSignal);
     Handle(SIGTSTP, OnSignal);
 }
 
@@ -366,7 +359,8 @@ void Terminal::Restore() {
     size_t used = 0;
     if (shared.mouse)
         Append(bytes, used, kMouseOff);
-    if (shared.region)
+    // A frame cut short may have left the scrolling region of a scroll.
+    if (shared.page)
         Append(bytes, used, kResetScrollRegion);
     Append(bytes, used, kResetPen);
     if (shared.page)
@@ -374,7 +368,6 @@ void Terminal::Restore() {
     Append(bytes, used, kShowCursor);
     WriteAll(bytes, used);
     shared.mouse = 0;
-    shared.region = 0;
     shared.page = 0;
     // After a signal the modes go back at once, not after output that the
     // terminal may never read.

@@ -85,7 +85,6 @@ public:
     // The state of the terminal that Restore() undoes; kept up to date by
     // the terminal PC as it sends the matching sequences.
     void NoteMouseReporting(bool on);
-    void NoteScrollRegion(bool set);
     // Where the cursor goes at an end the program did not arrange (a signal
     // or a crash): below the page once the page is shown.
     void NotePageShown(bool shown);
@@ -93,8 +92,10 @@ public:
     // The bits of the signals that arrived since the last call; drains the
     // self-pipe.
     uint32_t TakeSignals();
-    // Ignores SIGINT and SIGQUIT and lets SIGTSTP stop the program, as for a
-    // command that owns the terminal; TakeBackSignals() puts the handlers back.
+    // For the time a command owns the terminal: ignores SIGINT (as a shell
+    // does while a command runs; Ctrl-C reaches the command alone) and lets
+    // SIGTSTP stop the program; SIGQUIT, SIGTERM and SIGHUP stay noted for the
+    // end after the command. TakeBackSignals() puts the handlers back.
     void HandOverSignals();
     void TakeBackSignals();
     // Stops the program as SIGTSTP's default does; returns once continued.
@@ -108,10 +109,10 @@ public:
     // most, and what the terminal does not take is dropped.
     void NoteEnding();
 
-    // Leaves the terminal as found (mouse reporting off, scrolling region,
-    // colours, cursor shown, the saved modes), with the cursor below the page
-    // when it was shown. Safe in a signal handler; does nothing the second time
-    // until EnterRaw() again.
+    // Leaves the terminal as found (mouse reporting off, colours, cursor
+    // shown, the saved modes), with the scrolling region reset and the cursor
+    // below the page when the page was shown. Safe in a signal handler; does nothing the second
+    // time until EnterRaw() again.
     static void Restore();
 
 private:

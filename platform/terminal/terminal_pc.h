@@ -84,6 +84,23 @@ private:
     // something new to look at.
     bool Deliver(const std::vector<InputEvent>& events);
     void ReadInput(bool& delivered);
+    // Reads and decodes what the terminal sends until `deadline`; false when
+    // nothing came by then. Signals stay pending.
+    bool ReadBefore(std::chrono::steady_clock::time_point deadline, std::vector<InputEvent>& events,
+                    std::string* others = nullptr);
+    // Asks the terminal where its cursor is, unless it is known not to
+    // answer; whether it asked.
+    bool AskCursor();
+    // Waits a little for the answer to the question last asked; none from a
+    // terminal that does not answer. Keys that come meanwhile go to `keys`
+    // as typed or, without it, to the program's next wait.
+    std::optional<Position> AwaitCursor(std::string* keys);
+    // Before a command: the mouse reports on their way taken in and dropped;
+    // the keys typed meanwhile, as typed.
+    std::string TakeMouseReports(uint16_t heldButtons);
+    // After a command: its output's end where the page expects it, the
+    // command's cursor at `reported` (none: unknown).
+    void PlaceOutputEnd(std::optional<Position> reported);
     // While the program is busy (reading a file): carries out an end asked
     // for meanwhile, by a signal or by Ctrl-C among the keys typed, which go
     // to the machine as typed ahead.
@@ -113,6 +130,9 @@ private:
     bool mouseReporting_ = false;
     std::array<bool, kCells> stored_{}; // cells the program has stored since the page showed
     std::array<bool, kCells> forced_{}; // cells to send at the next frame whatever is known
+    // Keys read while waiting for a report, for the program's next wait.
+    std::vector<InputEvent> early_;
+    bool answersReports_ = true; // the terminal answers cursor position reports, as far as known
     int statusReads_ = 0;
     static constexpr std::chrono::milliseconds kKeysLookInterval{10};
     std::chrono::steady_clock::time_point keysLookedAt_{}; // by NoticeEnd

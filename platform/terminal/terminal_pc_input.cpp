@@ -23,6 +23,10 @@ constexpr Keystroke kCtrlZ{0x1A, 0x2C};
 bool TerminalPc::Deliver(const std::vector<InputEvent>& events) {
     bool delivered = false;
     for (const InputEvent& e : events) {
+        if (e.kind == InputEvent::Kind::CursorReport) {
+            answersReports_ = true; // late, but it answers
+            continue;
+        }
         if (e.kind == InputEvent::Kind::Key) {
             if (e.key == kCtrlC)
                 EndByBreak();
@@ -64,6 +68,12 @@ void TerminalPc::Idle() {
     // without waiting; one that waits does not poll the mouse (the key
     // prompt, the help pages), and the notches are not for it.
     mouseInput_.DropNotches();
+    if (!early_.empty()) {
+        std::vector<InputEvent> events;
+        events.swap(early_);
+        if (Deliver(events))
+            return;
+    }
     Present(std::nullopt);
     for (;;) {
         bool delivered = false;
@@ -102,6 +112,30 @@ void TerminalPc::ReadInput(bool& delivered) {
     }
 }
 
+bool TerminalPc::ReadBefore(std::chrono::steady_clock::time_point deadline,
+                            std::vector<InputEvent>& events, std::string* others) {
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        struct pollfd fd = {terminal_.InputFd(), POLLIN, 0};
+        int ready = poll(&fd, 1, static_cast<int>(left.count()) + 1);
+        if (ready < 0 && errno != EINTR)
+            EndTerminalGone();
+        if (ready <= 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        char bytes[4096];
+        ssize_t n = read(terminal_.InputFd(), bytes, sizeof bytes);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            EndTerminalGone();
+        decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)), events, others);
+        return true;
+    }
+}
+
 void TerminalPc::NoticeEnd() {
     if (terminal_.Ending())
         HandleSignals();
@@ -134,7 +168,9 @@ void TerminalPc::DiscardTypedAhead() {
         if (n <= 0)
             break;
     }
-    decoder_ = Decoder{};
+    // What waits goes too; the reports still owed stay owed.
+    decoder_.TakePending();
+    early_.clear();
 }
 
 } // namespace platform::terminal

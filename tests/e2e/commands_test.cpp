@@ -1,7 +1,9 @@
 // Commands run from the menu: their output on the terminal, the key prompt,
 // the reloaded menu, the interpreter's arguments, taller terminals.
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/harness/e2e_test.h"
 
@@ -80,20 +82,129 @@ TEST_F(E2eTest, InterpreterGetsDashCAndTheCommandLineAsOneArgument) {
     }
 }
 
-TEST_F(E2eTest, CommandOutputOnATallerTerminalScrollsWithinThePage) {
-    WriteFile("Z7MENU.CFG", MenuFile({"Count", "seq 1 40"}));
+// A command has the whole terminal; afterwards the output's end is where
+// the page expects it: its last line on row 24 at most, under the prompt's
+// row, and what went up from there in the terminal's scrollback.
+TEST_F(E2eTest, LongOutputOnATallerTerminalEndsOnRow24WithTheRestInTheScrollback) {
+    struct Row {
+        const char* name;
+        int rows;
+        int lines;
+    };
+    const Row rows[] = {
+        {"40 lines on 30 rows", 30, 40},
+        {"60 lines on 40 rows", 40, 60},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile("Z7MENU.CFG", MenuFile({"Count", "seq 1 " + std::to_string(row.lines)}));
+        LaunchOptions options;
+        options.rows = row.rows;
+        PtyTerminal& t = Start(options);
+        ASSERT_TRUE(t.WaitForText("Count")) << Screen();
+        t.Type("\r");
+        ASSERT_TRUE(t.WaitForText(kPrompt)) << Screen();
+        // The last 24 lines on rows 1 to 24, the prompt over the one before the last.
+        int first = row.lines - 23;
+        for (int r = 1; r <= 24; ++r) {
+            std::string line = std::to_string(first + r - 1);
+            EXPECT_EQ(t.Row(r).substr(0, line.size() + 1), line + " ") << r << Screen();
+        }
+        EXPECT_EQ(t.Row(23).substr(std::to_string(row.lines - 1).size(), 6 + 2), "  Please")
+            << Screen();
+        for (int r = 25; r <= row.rows; ++r)
+            EXPECT_EQ(t.Row(r), std::string(80, ' ')) << r << Screen();
+        std::vector<std::string> above;
+        for (int line = 1; line < first; ++line)
+            above.push_back(std::to_string(line));
+        const std::vector<std::string>& scrollback = t.Scrollback();
+        ASSERT_GE(scrollback.size(), above.size());
+        EXPECT_EQ(std::vector<std::string>(scrollback.end() - static_cast<long>(above.size()),
+                                           scrollback.end()),
+                  above);
+    }
+}
+
+TEST_F(E2eTest, OutputEndsWhereTheCommandLeftTheCursor) {
+    struct Row {
+        const char* name;
+        std::string command;
+        std::vector<std::string> expected; // rows 1 to 24
+    };
+    std::vector<std::string> unfinished;
+    for (int line = 28; line <= 49; ++line)
+        unfinished.push_back(std::to_string(line));
+    unfinished.push_back("50  " + std::string(kPrompt));
+    unfinished.push_back("tail");
+    std::vector<std::string> shortOutput = {"one", "two"};
+    shortOutput.resize(22);
+    shortOutput.push_back("    " + std::string(kPrompt));
+    shortOutput.push_back("");
+    const Row rows[] = {
+        {"a short output stays at the top", "echo one; echo two", shortOutput},
+        {"an unfinished last line goes to row 24", "seq 1 50; printf tail", unfinished},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile("Z7MENU.CFG", MenuFile({"Run", row.command}));
+        LaunchOptions options;
+        options.rows = 40;
+        PtyTerminal& t = Start(options);
+        ASSERT_TRUE(t.WaitForText("Run")) << Screen();
+        t.Type("\r");
+        ASSERT_TRUE(t.WaitForText(kPrompt)) << Screen();
+        for (size_t r = 0; r < row.expected.size(); ++r) {
+            const std::string& text = row.expected[r];
+            EXPECT_EQ(t.Row(static_cast<int>(r) + 1), text + std::string(80 - text.size(), ' '))
+                << r + 1 << Screen();
+        }
+    }
+}
+
+// A full-screen program gets every row and column of the terminal, and the
+// key prompt comes when it ends.
+TEST_F(E2eTest, PagerOnATallerWiderTerminalHasTheWholeTerminal) {
+    WriteFile("Z7MENU.CFG", MenuFile({"Page", "seq 1 100 | less"}));
     LaunchOptions options;
     options.rows = 30;
+    options.columns = 100;
+    options.environment = {{"LESS", ""}, {"LESSHISTFILE", "-"}};
+    PtyTerminal& t = Start(options);
+    ASSERT_TRUE(t.WaitForText("Page")) << Screen();
+    t.Type("\r");
+    ASSERT_TRUE(t.WaitFor([&] { return t.Row(30).substr(0, 1) == ":"; })) << Screen();
+    for (int r = 1; r <= 29; ++r) {
+        std::string line = std::to_string(r);
+        EXPECT_EQ(t.Row(r), line + std::string(100 - line.size(), ' ')) << r << Screen();
+    }
+    t.Type("q");
+    ASSERT_TRUE(t.WaitForText(kPrompt)) << Screen();
+    EXPECT_EQ(t.Find(kPrompt), std::make_pair(23, 5)) << Screen();
+    EXPECT_FALSE(t.AltScreen());
+    t.Type(" ");
+    ASSERT_TRUE(t.WaitForText("Page")) << Screen();
+}
+
+// A terminal that never says where its cursor is: the output's end counts as
+// on its bottom row, and the key prompt comes after a short wait.
+TEST_F(E2eTest, TerminalThatDoesNotAnswerStillGetsTheKeyPrompt) {
+    WriteFile("Z7MENU.CFG", MenuFile({"Count", "seq 1 60", "Again", "echo again"}));
+    LaunchOptions options;
+    options.rows = 40;
+    options.answersQueries = false;
     PtyTerminal& t = Start(options);
     ASSERT_TRUE(t.WaitForText("Count")) << Screen();
-    t.Type("\r");
-    ASSERT_TRUE(t.WaitForText(kPrompt)) << Screen();
-    // 40 lines in rows 1 to 25: 17 to 40 on rows 1 to 24, the prompt over 39.
-    EXPECT_EQ(t.Row(1).substr(0, 3), "17 ") << Screen();
-    EXPECT_EQ(t.Row(24).substr(0, 3), "40 ") << Screen();
-    EXPECT_EQ(t.Row(23).substr(0, 4 + 6), "39  Please") << Screen();
-    for (int row = 26; row <= 30; ++row)
-        EXPECT_EQ(t.Row(row), std::string(80, ' ')) << row << Screen();
+    for (const char* keys : {"\r", "\x1b[B\r"}) {
+        SCOPED_TRACE(keys);
+        t.Type(keys);
+        ASSERT_TRUE(t.WaitForText(kPrompt)) << Screen();
+        EXPECT_EQ(t.Find(kPrompt), std::make_pair(23, 5)) << Screen();
+        t.Type(" ");
+        ASSERT_TRUE(t.WaitForText("Again")) << Screen();
+    }
+    // The short output of the second command went up with the rows below it.
+    const std::vector<std::string>& scrollback = t.Scrollback();
+    EXPECT_NE(std::find(scrollback.begin(), scrollback.end(), "again"), scrollback.end());
 }
 
 TEST_F(E2eTest, InterruptGoesToTheCommandNotToTheMenu) {

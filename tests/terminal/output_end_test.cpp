@@ -1,0 +1,41 @@
+// Where a command's output ends on the terminal after the command.
+#include "platform/terminal/output_end.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::terminal::OutputEnd;
+using platform::terminal::PlaceOutputEnd;
+using platform::terminal::Position;
+
+TEST(PlaceOutputEnd, LastLineOfTheOutputOnRow24AtMost) {
+    struct Row {
+        const char* name;
+        std::optional<Position> reported;
+        int rows;
+        OutputEnd expected;
+    };
+    const Row rows[] = {
+        {"a short output stays", Position{3, 1}, 40, {0, {3, 1}}},
+        {"60 lines on 40 rows: 15 up", Position{40, 1}, 40, {15, {25, 1}}},
+        {"an unfinished last line counts", Position{40, 5}, 40, {16, {24, 5}}},
+        {"the cursor on row 25 of 25 rows", Position{25, 1}, 25, {0, {25, 1}}},
+        {"an unfinished row 25 goes up one", Position{25, 9}, 25, {1, {24, 9}}},
+        {"row 24 of 24 rows", Position{24, 7}, 24, {0, {24, 7}}},
+        {"at the top (a full-screen program's exit)", Position{1, 1}, 30, {0, {1, 1}}},
+        {"no answer: the start of the bottom row", std::nullopt, 40, {15, {25, 1}}},
+        {"no answer on 25 rows", std::nullopt, 25, {0, {25, 1}}},
+        {"no answer on 24 rows", std::nullopt, 24, {0, {24, 1}}},
+        {"a report below the bottom (resized)", Position{50, 1}, 30, {5, {25, 1}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OutputEnd end = PlaceOutputEnd(row.reported, row.rows);
+        EXPECT_EQ(end.scroll, row.expected.scroll);
+        EXPECT_EQ(end.cursor.row, row.expected.cursor.row);
+        EXPECT_EQ(end.cursor.column, row.expected.cursor.column);
+    }
+}
+
+} // namespace
