@@ -42,11 +42,12 @@ constexpr const char* kMissing = " could not be located for use as a configurati
 constexpr const char* kOddBlockEnd = "I hope this helps.";
 
 // The process named `command` that the test started: a child of this
-// process, or the child of a shell that this process started.
-std::optional<pid_t> ChildPid(const std::string& command) {
+// process, or a descendant up to `depth` generations down (the child of a
+// shell that this process started, by default).
+std::optional<pid_t> ChildPid(const std::string& command, int depth = 2) {
     pid_t self = getpid();
     std::vector<pid_t> parents{self};
-    for (int depth = 0; depth < 2; ++depth) {
+    for (int generation = 0; generation < depth; ++generation) {
         std::vector<pid_t> children;
         DIR* proc = opendir("/proc");
         if (proc == nullptr)
@@ -625,6 +626,231 @@ TEST_F(RobustnessTest, CommandsThatFailOrChangeTheTerminal) {
     }
 }
 
+// The panel's rows 4 to 22 as they show with `descriptions` from `top` in
+// the list window.
+std::vector<std::string> PanelRows(const std::vector<std::string>& descriptions, size_t top) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    std::vector<std::string> rows;
+    rows.push_back("  ╔" + repeat("═", 74) + "╗  ");
+    std::string empty = "  ║" + std::string(74, ' ') + "║  ";
+    rows.push_back(empty);
+    for (size_t line = 0; line < 15; ++line) {
+        size_t entry = top - 1 + line;
+        if (entry >= descriptions.size()) {
+            rows.push_back(empty);
+            continue;
+        }
+        const std::string& d = descriptions[entry];
+        rows.push_back("  ║    " + d + std::string(65 - d.size(), ' ') + "     ║  ");
+    }
+    rows.push_back(empty);
+    rows.push_back("  ╚" + repeat("═", 74) + "╝  ");
+    return rows;
+}
+
+std::vector<std::string> ScreenRows(const PtyTerminal& t, int from, int to) {
+    std::vector<std::string> rows;
+    for (int row = from; row <= to; ++row)
+        rows.push_back(t.Row(row));
+    return rows;
+}
+
+// A command that leaves a mode on that changes where or how the page's bytes
+// land: after it the key prompt and the menu show as always, also where the
+// list scrolls.
+TEST_F(RobustnessTest, CommandsThatLeaveModesThatChangeHowThePageLands) {
+    struct Row {
+        const char* name;
+        std::string command;
+    };
+    const Row rows[] = {
+        {"insert mode", "printf '\\033[4h'; echo ins"},
+        {"reverse video", "printf '\\033[?5h'; echo reverse"},
+        {"origin mode with side margins", "printf '\\033[?69h\\033[10;70s\\033[?6h'; echo origin"},
+        {"origin mode with a scrolling region", "printf '\\033[5;20r\\033[?6h'; echo origin"},
+        {"line drawing characters in G0", "printf '\\033(0'; echo g0"},
+        {"G1 shifted in as line drawing", "printf '\\033)0\\016'; echo g1"},
+        {"autowrap off", "printf '\\033[?7l'; echo nowrap"},
+        {"line feed as a new line", "printf '\\033[20h'; echo newline"},
+    };
+    std::vector<std::string> descriptions = {"Run it"};
+    std::vector<std::string> lines = {"Run it", ""};
+    for (int entry = 2; entry <= 20; ++entry) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Entry %02d", entry);
+        descriptions.push_back(name);
+        lines.push_back(name);
+        lines.push_back("echo " + std::to_string(entry));
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        lines[1] = row.command;
+        WriteFile("Z7MENU.CFG", MenuFile(lines));
+        PtyTerminal& t = Start();
+        ASSERT_TRUE(t.WaitForText("Entry 02")) << t.Picture();
+        t.Type("\r");
+        ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Picture();
+        EXPECT_EQ(t.Find(kPrompt), std::make_pair(23, 5)) << t.Picture();
+        t.Type(" ");
+        ASSERT_TRUE(t.WaitFor([&] { return ShowsMenu(t) && HighlightedRow(t) == 6; }))
+            << t.Picture();
+        t.Type("\x1b[B\x1b[B");
+        ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == 8; })) << t.Picture();
+        EXPECT_EQ(ScreenRows(t, 4, 22), PanelRows(descriptions, 1)) << t.Picture();
+        // Down to entry 17: the list scrolls by two.
+        for (int i = 0; i < 14; ++i)
+            t.Type("\x1b[B");
+        ASSERT_TRUE(t.WaitFor([&] { return t.Row(20).find("Entry 17") != std::string::npos; }))
+            << t.Picture();
+        EXPECT_EQ(ScreenRows(t, 4, 22), PanelRows(descriptions, 3)) << t.Picture();
+        EXPECT_EQ(HighlightedRow(t), 20) << t.Picture();
+        EXPECT_FALSE(t.ReverseVideo());
+        ExpectEndsWithStatus(t, 0, "\x1b");
+    }
+}
+
+// The keys that signal go to the command alone, as under a shell: Ctrl-C
+// and Ctrl-\ end the command, and the menu goes on to the key prompt.
+TEST_F(RobustnessTest, SignalKeysDuringACommandReachTheCommandAlone) {
+    struct Row {
+        const char* name;
+        const char* key;
+    };
+    const Row rows[] = {{"Ctrl-C", "\x03"}, {"Ctrl-\\", "\x1c"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile("Z7MENU.CFG",
+                  MenuFile({"Sleep", "echo sleeping; sleep 20; echo woke", "Other", "echo"}));
+        PtyTerminal& t = Start();
+        ASSERT_TRUE(t.WaitForText("Sleep")) << t.Picture();
+        t.Type("\r");
+        ASSERT_TRUE(t.WaitForText("sleeping")) << t.Picture();
+        t.Type(row.key);
+        ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Picture();
+        EXPECT_FALSE(t.Contains("woke")) << t.Picture();
+        t.Type(" ");
+        ASSERT_TRUE(t.WaitForText("Other")) << t.Picture();
+        ExpectEndsWithStatus(t, 0, "\x1b");
+    }
+}
+
+// A command leaves a job in the background that reads the terminal later:
+// the job is not in the terminal's foreground then, so the system keeps the
+// terminal from it, and the keys reach the menu.
+TEST_F(RobustnessTest, BackgroundJobLeftByACommandCannotTakeTheMenusKeys) {
+    WriteFile("Z7MENU.CFG", MenuFile({"Leave a job",
+                                      "(sleep 0.5; head -c 6 </dev/tty >stolen.txt) 2>/dev/null & "
+                                      "echo started",
+                                      "Second", "echo 2", "Third", "echo 3"}));
+    PtyTerminal& t = Start();
+    ASSERT_TRUE(t.WaitForText("Third")) << t.Picture();
+    t.Type("\r");
+    ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Picture();
+    t.Type(" ");
+    ASSERT_TRUE(t.WaitFor([&] { return ShowsMenu(t) && HighlightedRow(t) == 6; })) << t.Picture();
+    // Past the job's half second: it reads now, if it can.
+    std::this_thread::sleep_for(milliseconds(1000));
+    t.Type("\x1b[B\x1b[B");
+    EXPECT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == 8; })) << t.Picture();
+    ExpectEndsWithStatus(t, 0, "\x1b");
+    EXPECT_EQ(ReadFile("stolen.txt"), "");
+}
+
+// The state letter of a process in /proc (R, S, T for stopped, ...).
+char ProcessState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+// Ctrl-Z during a command under a shell with job control: the command and
+// the menu stop as one job, the shell shows its prompt, and fg continues
+// both with the command's screen back.
+TEST_F(RobustnessTest, CtrlZDuringACommandStopsItWithTheMenuAndFgGoesOnWithBoth) {
+    if (std::system("command -v bash >/dev/null && command -v less >/dev/null") != 0)
+        GTEST_SKIP() << "bash or less is missing";
+    WriteFile("Z7MENU.CFG", MenuFile({"Page", "seq 1 100 | less", "Other", "echo"}));
+    LaunchOptions options;
+    options.shellCommand = "exec bash --norc --noprofile -i";
+    options.environment = {{"PS1", "$ "}, {"LESS", ""}, {"LESSHISTFILE", "-"}};
+    PtyTerminal& t = Start(options);
+    ASSERT_TRUE(t.WaitForText("$ ")) << t.Picture();
+    t.Type("\"$Z7MENU\"\r");
+    ASSERT_TRUE(t.WaitForText("Other")) << t.Picture();
+    t.Type("\r");
+    auto pager = [&] { return t.Row(1).substr(0, 2) == "1 " && t.Row(25).substr(0, 1) == ":"; };
+    ASSERT_TRUE(t.WaitFor(pager)) << t.Picture();
+    std::optional<pid_t> menu = ChildPid("z7menu", 3);
+    std::optional<pid_t> less = ChildPid("less", 5);
+    ASSERT_TRUE(menu && less);
+
+    t.Type("\x1a");
+    ASSERT_TRUE(t.WaitForText("Stopped")) << t.Picture();
+    ASSERT_TRUE(t.WaitFor([&] { return ProcessState(*menu) == 'T' && ProcessState(*less) == 'T'; }))
+        << "the menu " << ProcessState(*menu) << ", the pager " << ProcessState(*less);
+
+    t.Type("fg\r");
+    ASSERT_TRUE(t.WaitFor(pager)) << t.Picture();
+    t.Type("q");
+    ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Picture();
+    t.Type(" ");
+    ASSERT_TRUE(t.WaitForText("Other")) << t.Picture();
+    t.Type("\x1b");
+    ASSERT_TRUE(t.WaitFor([&] { return ProcessState(*menu) == '?' || !ChildPid("z7menu", 3); }))
+        << t.Picture();
+    t.Type("exit\r");
+    EXPECT_TRUE(t.WaitExit()) << t.Picture();
+}
+
+// The release of a double click's second press comes 300 ms after it, while
+// the command (500 ms) has started; keys typed meanwhile are the command's.
+// No mouse report shows or reaches the command, the keys reach it in order,
+// and at the key prompt a mouse report is not the key.
+TEST_F(RobustnessTest, MouseReportsAroundACommandNeitherShowNorReachIt) {
+    WriteFile("Z7MENU.CFG",
+              MenuFile({"Entry 01", "echo 1", "Read the terminal",
+                        "sleep 0.5; stty -icanon -echo min 0 time 2; "
+                        "printf '[%s]\\n' \"$(head -c 60 | od -An -c | tr -s ' ')\"; stty sane"}));
+    PtyTerminal& t = Start();
+    ASSERT_TRUE(t.WaitForText("Read the terminal")) << t.Picture();
+    WaitPastDoubleClick();
+    bool ran = false;
+    for (int attempt = 0; attempt < 3 && !ran; ++attempt) {
+        t.Click(12, 7);
+        std::this_thread::sleep_for(milliseconds(150));
+        t.Mouse(0, 12, 7, false);
+        std::this_thread::sleep_for(milliseconds(100));
+        t.Type("k");
+        std::this_thread::sleep_for(milliseconds(200));
+        t.Mouse(0, 12, 7, true);
+        t.Mouse(0, 14, 9, false, true);
+        std::this_thread::sleep_for(milliseconds(100));
+        t.Type("j");
+        ran = t.WaitForText("]", milliseconds(3000));
+        if (!ran)
+            WaitPastDoubleClick();
+    }
+    ASSERT_TRUE(ran) << t.Picture();
+    ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Picture();
+    EXPECT_TRUE(t.Contains("[ k j]")) << t.Picture();
+    EXPECT_FALSE(t.Contains("[<")) << t.Picture();
+    // Mouse reports at the key prompt: the prompt stays.
+    t.Click(12, 7);
+    t.Mouse(0, 20, 9, false, true);
+    t.Settle(milliseconds(300));
+    EXPECT_TRUE(t.Contains(kPrompt)) << t.Picture();
+    t.Type(" ");
+    ASSERT_TRUE(t.WaitFor([&] { return ShowsMenu(t); })) << t.Picture();
+    ExpectEndsWithStatus(t, 0, "\x1b");
+}
+
 // ---------------------------------------------------------------------------
 // The terminal
 
@@ -640,14 +866,18 @@ TEST_F(RobustnessTest, SignalsEndTheProgramOrWaitForTheCommand) {
         {"SIGINT on the menu", Place::Menu, SIGINT, 0},
         {"SIGTERM on the menu", Place::Menu, SIGTERM, 128 + SIGTERM},
         {"SIGHUP on the menu", Place::Menu, SIGHUP, 128 + SIGHUP},
+        {"SIGQUIT on the menu", Place::Menu, SIGQUIT, 128 + SIGQUIT},
         {"SIGINT on a help page", Place::HelpPage, SIGINT, 0},
         {"SIGTERM on a help page", Place::HelpPage, SIGTERM, 128 + SIGTERM},
         {"SIGHUP on a help page", Place::HelpPage, SIGHUP, 128 + SIGHUP},
+        {"SIGQUIT on a help page", Place::HelpPage, SIGQUIT, 128 + SIGQUIT},
         // While a command runs the terminal is the command's: the menu
-        // ignores SIGINT and ends after the command on SIGTERM and SIGHUP.
+        // ignores SIGINT, as a shell does, and ends after the command on
+        // SIGTERM, SIGHUP and SIGQUIT sent to it.
         {"SIGINT during a command", Place::Command, SIGINT, -1},
         {"SIGTERM during a command", Place::Command, SIGTERM, 128 + SIGTERM},
         {"SIGHUP during a command", Place::Command, SIGHUP, 128 + SIGHUP},
+        {"SIGQUIT during a command", Place::Command, SIGQUIT, 128 + SIGQUIT},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
