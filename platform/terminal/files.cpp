@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -230,10 +231,9 @@ DosResult HostFiles::Read(uint16_t handle, uint8_t* buffer, uint16_t count) {
     }
     // A piece read may present as nothing (the start of a character), so
     // read on until there is something or the file has ended.
-    std::vector<uint8_t> raw;
+    std::array<uint8_t, kReadPiece> raw; // not zeroed: each read fills what counts
     while (file.presented.empty() && !file.atEnd && count > 0) {
-        raw.resize(std::min<size_t>(count, kReadPiece));
-        ssize_t n = ReadSome(file.fd, raw.data(), raw.size());
+        ssize_t n = ReadSome(file.fd, raw.data(), std::min<size_t>(count, kReadPiece));
         if (n < 0)
             return FromErrno(errno, FileOperation::Read);
         if (n == 0) {

@@ -1,6 +1,7 @@
 #include "platform/terminal/presentation.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/emulated/cp437.h"
 
@@ -12,6 +13,22 @@ namespace {
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kLineFeed = 10;
 constexpr char kCtrlZ = 26;
+// The first byte from 80h on in [at, end), or end; eight bytes at a time
+// while they are all below 80h.
+const char* FirstHighByte(const char* at, const char* end) {
+    constexpr uint64_t kHighBits = 0x8080808080808080;
+    while (end - at >= 8) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, at, sizeof eight);
+        if (eight & kHighBits)
+            break;
+        at += 8;
+    }
+    while (at != end && static_cast<uint8_t>(*at) < 0x80)
+        ++at;
+    return at;
+}
+
 } // namespace
 
 bool TextSurvey::Take(std::string_view bytes) {
@@ -30,12 +47,9 @@ bool TextSurvey::Take(std::string_view bytes) {
         // With no CR just before and no character begun, a byte that is no
         // CR and needs no UTF-8 look changes nothing: such runs are skipped.
         if (!afterCr_ && partial_.empty()) {
-            if (invalid_)
-                at = std::find(at, dataEnd, kCarriageReturn);
-            else
-                at = std::find_if(at, dataEnd, [](char c) {
-                    return c == kCarriageReturn || static_cast<uint8_t>(c) >= 0x80;
-                });
+            const void* cr = std::memchr(at, kCarriageReturn, static_cast<size_t>(dataEnd - at));
+            const char* stop = cr ? static_cast<const char*>(cr) : dataEnd;
+            at = invalid_ ? stop : FirstHighByte(at, stop);
             if (at == dataEnd)
                 break;
         }
