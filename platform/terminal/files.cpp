@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/emulated/dos_name_resolver.h"
@@ -149,6 +150,7 @@ HostFiles::~HostFiles() {
 }
 
 DosResult HostFiles::FindFirst(const char* name) {
+    found_.reset();
     uint16_t error = 0;
     std::optional<ResolvedName> r = Locate(naming_, name, true, error);
     if (!r)
@@ -161,11 +163,15 @@ DosResult HostFiles::FindFirst(const char* name) {
         std::optional<std::string> entry = FindEntry(r->directory, r->last);
         if (!entry)
             return DosResult::Failed(dos::kFileNotFound);
+        std::string path = JoinPath(r->directory, *entry);
         struct stat st {};
-        if (stat(JoinPath(r->directory, *entry).c_str(), &st) != 0)
+        if (stat(path.c_str(), &st) != 0)
             return errno == ENOENT ? DosResult::Failed(dos::kFileNotFound)
                                    : FromErrno(errno, FileOperation::Search);
-        return S_ISREG(st.st_mode) ? DosResult::Ok() : DosResult::Failed(dos::kFileNotFound);
+        if (!S_ISREG(st.st_mode))
+            return DosResult::Failed(dos::kFileNotFound);
+        found_ = Found{name, std::move(path)};
+        return DosResult::Ok();
     }
     DIR* dir = opendir(DirectoryOrCurrent(r->directory).c_str());
     if (dir == nullptr)
@@ -183,6 +189,14 @@ DosResult HostFiles::FindFirst(const char* name) {
 }
 
 DosResult HostFiles::Open(const char* name) {
+    // The file just found, when it is still there as a regular file: the
+    // lookup would find it again. Anything else is looked up afresh.
+    std::optional<Found> found = std::exchange(found_, std::nullopt);
+    if (found && found->name == name) {
+        DosResult opened = OpenPath(found->path);
+        if (opened.error == 0 || opened.error == dos::kTooManyOpenFiles)
+            return opened;
+    }
     uint16_t error = 0;
     std::optional<ResolvedName> r = Locate(naming_, name, false, error);
     if (!r)
@@ -191,14 +205,17 @@ DosResult HostFiles::Open(const char* name) {
         return DosResult::Failed(dos::kAccessDenied);
     if (HasWildcard(r->last))
         return DosResult::Failed(dos::kFileNotFound);
+    return OpenPath(JoinPath(r->directory, r->last));
+}
+
+DosResult HostFiles::OpenPath(const std::string& path) {
     uint16_t handle = 5;
     while (files_.count(handle))
         ++handle;
     if (handle >= kHandleLimit)
         return DosResult::Failed(dos::kTooManyOpenFiles);
     // Non-blocking, so that a FIFO named here cannot hang the open.
-    int fd =
-        open(JoinPath(r->directory, r->last).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return FromErrno(errno, FileOperation::Open);
     struct stat st {};

@@ -99,9 +99,22 @@ private:
         std::string presented; // presented and not yet read
         bool atEnd = false;
     };
+    struct Found {
+        std::string name; // as the PC gave it
+        std::string path; // the host file the lookup found
+    };
+    // Opens a host file of the PC's; an error, or the handle.
+    DosResult OpenPath(const std::string& path);
+
     HostNaming naming_;
     TextEncoding lastEncoding_ = TextEncoding::Ascii;
     std::map<uint16_t, OpenFile> files_;
+    // What the last find-first of a plain name found: the open that follows
+    // it for the same name (a file tested, then opened) opens that file
+    // rather than reading each directory of the name again. A file gone
+    // meanwhile is looked up afresh; one made meanwhile under a spelling the
+    // lookup prefers counts as made after the open.
+    std::optional<Found> found_;
 };
 
 } // namespace platform::terminal

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/services.h"
@@ -135,6 +136,48 @@ TEST_F(HostFilesTest, OpensTheFileTheNameRuleChooses) {
         fs::current_path(root_);
         fs::remove_all(folder);
     }
+}
+
+// The program tests for its menu file, then opens it: the open after a
+// find-first of the same name opens the file the lookup finds then, even
+// when the file went or changed its name in between.
+TEST_F(HostFilesTest, AnOpenRightAfterAFindFirstOpensWhatTheLookupFinds) {
+    struct Row {
+        const char* name;
+        std::function<void()> between; // after the find-first, before the open
+        const char* opened;            // the file's data; nullptr: not found
+    };
+    const Row rows[] = {
+        {.name = "nothing changes", .between = [] {}, .opened = "lower"},
+        {.name = "the file removed", .between = [] { fs::remove("menu.cfg"); }, .opened = nullptr},
+        {.name = "the file renamed to another case",
+         .between = [] { fs::rename("menu.cfg", "Menu.cfg"); },
+         .opened = "lower"},
+        {.name = "the file replaced by another",
+         .between =
+             [] {
+                 fs::remove("menu.cfg");
+                 std::ofstream("menu.cfg", std::ios::binary) << "other";
+             },
+         .opened = "other"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Write("menu.cfg", "lower");
+        ASSERT_EQ(files_.FindFirst("MENU.CFG").error, 0);
+        row.between();
+        if (row.opened == nullptr)
+            EXPECT_EQ(files_.Open("MENU.CFG").error, dos::kFileNotFound);
+        else
+            EXPECT_EQ(ReadAll("MENU.CFG"), row.opened);
+        for (const char* file : {"menu.cfg", "Menu.cfg"})
+            fs::remove(file);
+    }
+    // A find-first of another name leads no open astray.
+    Write("menu.cfg", "lower");
+    Write("other.cfg", "other");
+    ASSERT_EQ(files_.FindFirst("MENU.CFG").error, 0);
+    EXPECT_EQ(ReadAll("OTHER.CFG"), "other");
 }
 
 std::string Repeat(const std::string& s, size_t n) {
