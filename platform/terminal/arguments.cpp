@@ -38,11 +38,12 @@ std::string UpperNameCharacters(std::string_view text, size_t most) {
 }
 
 // The name under which the PC sees a file of its own drive: the file's own
-// name when the PC can take it, else an 8.3 form of it.
+// name when the PC can take it, else an 8.3 form of it. To the program a
+// blank ends the name, a ? asks for the help pages and a * is a wildcard.
 std::string ShortFileName(const std::string& hostPath, bool hostUtf8) {
     std::string name = hostPath.substr(hostPath.rfind('/') + 1);
     std::optional<std::string> pc = hostUtf8 ? HostTextToPc(name) : name;
-    if (pc && pc->find(' ') == std::string::npos && pc->size() + 2 <= kNameLimit)
+    if (pc && pc->find_first_of(" ?*") == std::string::npos && pc->size() + 2 <= kNameLimit)
         return *pc;
     size_t dot = name.rfind('.');
     std::string stem = UpperNameCharacters(name.substr(0, dot), 6);

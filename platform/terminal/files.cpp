@@ -74,20 +74,27 @@ std::optional<TextSurvey> Survey(int fd) {
     }
 }
 
-// Where a name from the PC leads: a short name to its host file, any other
-// name through the lookup, in the host's text.
-std::optional<ResolvedName> Locate(const HostNaming& naming, const char* name, bool keepLast,
-                                   uint16_t& error) {
+// Where a name from the PC leads, in the host's text.
+struct Location {
+    ResolvedName name;
+    bool asItStands = false; // a short name's file: no lookup, no wildcard
+};
+
+// A short name leads to its host file, any other name through the lookup.
+std::optional<Location> Locate(const HostNaming& naming, const char* name, bool keepLast,
+                               uint16_t& error) {
     for (const ShortName& shortName : naming.shortNames) {
         if (SameIgnoringCase(shortName.pcName, name)) {
-            size_t slash = shortName.hostPath.rfind('/');
-            if (slash == std::string::npos)
-                return ResolvedName{"", shortName.hostPath};
-            return ResolvedName{shortName.hostPath.substr(0, slash + 1),
-                                shortName.hostPath.substr(slash + 1)};
+            size_t folder = shortName.hostPath.rfind('/') + 1; // 0 without a slash
+            return Location{
+                {shortName.hostPath.substr(0, folder), shortName.hostPath.substr(folder)}, true};
         }
     }
-    return Resolve(naming.utf8 ? PcTextToHost(name) : std::string(name), keepLast, error);
+    std::optional<ResolvedName> r =
+        Resolve(naming.utf8 ? PcTextToHost(name) : std::string(name), keepLast, error);
+    if (!r)
+        return std::nullopt;
+    return Location{*r};
 }
 
 ssize_t ReadSome(int fd, uint8_t* buffer, size_t count) {
@@ -152,18 +159,25 @@ HostFiles::~HostFiles() {
 DosResult HostFiles::FindFirst(const char* name) {
     found_.reset();
     uint16_t error = 0;
-    std::optional<ResolvedName> r = Locate(naming_, name, true, error);
-    if (!r)
+    std::optional<Location> location = Locate(naming_, name, true, error);
+    if (!location)
         return DosResult::Failed(error);
-    if (r->last.empty())
+    const ResolvedName& r = location->name;
+    if (r.last.empty())
         return DosResult::Failed(dos::kNoMoreFiles);
-    // A last dot with nothing after it asks for a name without an extension,
-    // which the wildcard match finds.
-    if (!HasWildcard(r->last) && r->last.back() != '.') {
-        std::optional<std::string> entry = FindEntry(r->directory, r->last);
+    // A short name's file as it stands; any other name the lookup finds,
+    // unless it holds a wildcard or ends with a dot (which asks for a name
+    // without an extension): those the wildcard match below finds.
+    std::string path;
+    if (location->asItStands) {
+        path = JoinPath(r.directory, r.last);
+    } else if (!HasWildcard(r.last) && r.last.back() != '.') {
+        std::optional<std::string> entry = FindEntry(r.directory, r.last);
         if (!entry)
             return DosResult::Failed(dos::kFileNotFound);
-        std::string path = JoinPath(r->directory, *entry);
+        path = JoinPath(r.directory, *entry);
+    }
+    if (!path.empty()) {
         struct stat st {};
         if (stat(path.c_str(), &st) != 0)
             return errno == ENOENT ? DosResult::Failed(dos::kFileNotFound)
@@ -173,13 +187,13 @@ DosResult HostFiles::FindFirst(const char* name) {
         found_ = Found{name, std::move(path)};
         return DosResult::Ok();
     }
-    DIR* dir = opendir(DirectoryOrCurrent(r->directory).c_str());
+    DIR* dir = opendir(DirectoryOrCurrent(r.directory).c_str());
     if (dir == nullptr)
         return FromErrno(errno, FileOperation::Search);
     bool found = false;
     while (dirent* entry = readdir(dir)) {
-        if (WildcardMatch(r->last, entry->d_name) &&
-            IsRegularFile(JoinPath(r->directory, entry->d_name))) {
+        if (WildcardMatch(r.last, entry->d_name) &&
+            IsRegularFile(JoinPath(r.directory, entry->d_name))) {
             found = true;
             break;
         }
@@ -198,14 +212,15 @@ DosResult HostFiles::Open(const char* name) {
             return opened;
     }
     uint16_t error = 0;
-    std::optional<ResolvedName> r = Locate(naming_, name, false, error);
-    if (!r)
+    std::optional<Location> location = Locate(naming_, name, false, error);
+    if (!location)
         return DosResult::Failed(error);
-    if (r->last.empty())
+    const ResolvedName& r = location->name;
+    if (r.last.empty())
         return DosResult::Failed(dos::kAccessDenied);
-    if (HasWildcard(r->last))
+    if (!location->asItStands && HasWildcard(r.last))
         return DosResult::Failed(dos::kFileNotFound);
-    return OpenPath(JoinPath(r->directory, r->last));
+    return OpenPath(JoinPath(r.directory, r.last));
 }
 
 DosResult HostFiles::OpenPath(const std::string& path) {

@@ -143,6 +143,8 @@ TEST_F(LinuxHostTest, FilesWhoseNamesThePcCannotTakeOpenAndCommandsRunHere) {
         {"a blank in the folder", "My Menus/work.cfg"},
         {"a blank in the name", "my menu.cfg"},
         {"a character code page 437 lacks", "menus/€.cfg"},
+        {"a question mark in the name", "My Menus/what?.cfg"},
+        {"a star in the name", "My Menus/all*.cfg"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

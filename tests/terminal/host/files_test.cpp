@@ -303,6 +303,34 @@ TEST_F(HostFilesTest, NamesLeaveThePcInUtf8AndShortNamesLeadToTheirFiles) {
     EXPECT_EQ(files_.FindFirst("CAF\x82.CFG").error, dos::kFileNotFound);
 }
 
+TEST_F(HostFilesTest, ShortNamesLeadToTheirHostFilesAsTheyStand) {
+    // A host name may hold what the PC takes for a wildcard, or end with a
+    // dot: under its short name it is that one file all the same.
+    Write("My Menus/all*.cfg", "star");
+    Write("My Menus/allx.cfg", "what the wildcard would find");
+    Write("My Menus/what?.cfg", "question mark");
+    Write("My Menus/dot.", "last dot");
+    struct Row {
+        ShortName shortName;
+        std::string data;
+    };
+    const Row rows[] = {
+        {{"Z:ALL~1.CFG", "My Menus/all*.cfg"}, "star"},
+        {{"Y:WHAT~1.CFG", "My Menus/what?.cfg"}, "question mark"},
+        {{"X:DOT~1", "My Menus/dot."}, "last dot"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shortName.hostPath);
+        HostFiles files(HostNaming{true, {row.shortName}});
+        EXPECT_EQ(files.FindFirst(row.shortName.pcName.c_str()).error, 0);
+        EXPECT_EQ(ReadAll(files, row.shortName.pcName.c_str(), 512), row.data);
+    }
+    // A file gone since the start is not found.
+    HostFiles files(HostNaming{true, {{"Z:GONE~1.CFG", "My Menus/gone?.cfg"}}});
+    EXPECT_EQ(files.FindFirst("Z:GONE~1.CFG").error, dos::kFileNotFound);
+    EXPECT_EQ(files.Open("Z:GONE~1.CFG").error, dos::kFileNotFound);
+}
+
 TEST_F(HostFilesTest, OpenFailuresAsDosReportsThem) {
     Write("menus/work.cfg", "x");
     fs::create_directory("adir");

@@ -82,9 +82,9 @@ TEST(CommandLineForPc, Utf8ArgumentsReachThePcInCodePage437WhenTheyCan) {
 
 TEST(CommandLineForPc, FilesThePcCannotNameGetShortNames) {
     std::string longPath = "projects/ops/runbooks/2026/menus/production-database-of-the-year.cfg";
-    RegularFileCheck regularFile =
-        RegularFilesOf({longPath, "My Menus/work.cfg", "my menu.cfg", "menus/€uro.cfg",
-                        "two words/and a long file name.menu"});
+    RegularFileCheck regularFile = RegularFilesOf(
+        {longPath, "My Menus/work.cfg", "my menu.cfg", "menus/€uro.cfg",
+         "two words/and a long file name.menu", "My Menus/what?.cfg", "My Menus/all*.cfg"});
     struct Row {
         const char* name;
         std::vector<std::string> arguments;
@@ -99,6 +99,13 @@ TEST(CommandLineForPc, FilesThePcCannotNameGetShortNames) {
         {"a blank in the folder", {"My Menus/work.cfg"}, " Z:work.cfg", {"My Menus/work.cfg"}},
         {"a blank in the name: 8.3", {"my menu.cfg"}, " Z:MYMENU~1.CFG", {"my menu.cfg"}},
         {"a character the PC lacks", {"menus/€uro.cfg"}, " Z:URO~1.CFG", {"menus/€uro.cfg"}},
+        // To the program a ? asks for help and a * is a wildcard: neither
+        // may come into a name it is given.
+        {"a question mark in the name: 8.3",
+         {"My Menus/what?.cfg"},
+         " Z:WHAT~1.CFG",
+         {"My Menus/what?.cfg"}},
+        {"a star in the name: 8.3", {"My Menus/all*.cfg"}, " Z:ALL~1.CFG", {"My Menus/all*.cfg"}},
         {"one drive each",
          {"My Menus/work.cfg", "two words/and a long file name.menu"},
          " Z:work.cfg Y:ANDALO~1.MEN",
