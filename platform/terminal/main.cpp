@@ -1,6 +1,7 @@
 // z7menu on a Linux terminal: the menu program on the terminal PC.
 #include <langinfo.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,15 @@ bool Is(const char* argument, std::string_view shortForm, std::string_view longF
     return argument == shortForm || argument == longForm;
 }
 
+// Standard output's text for --help and --version; text that could not be
+// written (to a full disk, say) is an error, status 1.
+int Print(const char* text) {
+    if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0)
+        return 0;
+    std::fprintf(stderr, "z7menu: write error: %s\n", std::strerror(errno));
+    return 1;
+}
+
 bool LocaleIsUtf8() {
     return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
@@ -41,14 +51,10 @@ bool LocaleIsUtf8() {
 
 int main(int argc, char** argv) {
     using namespace platform::terminal;
-    if (argc > 1 && Is(argv[1], "-h", "--help")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc > 1 && Is(argv[1], "-V", "--version")) {
-        std::fputs("z7menu " Z7_VERSION "\n", stdout);
-        return 0;
-    }
+    if (argc > 1 && Is(argv[1], "-h", "--help"))
+        return Print(kUsage);
+    if (argc > 1 && Is(argv[1], "-V", "--version"))
+        return Print("z7menu " Z7_VERSION "\n");
     Probe probe = ProbeTerminal();
     if (!probe.capabilities) {
         std::fprintf(stderr, "%s\n", probe.error.c_str());

@@ -185,6 +185,12 @@ TEST_F(LinuxHostTest, HelpAndVersionGoToStandardOutput) {
         EXPECT_FALSE(t.Contains("z7menu")) << Screen();
         EXPECT_NE(ReadFile("out.txt").find(row.text), std::string::npos) << ReadFile("out.txt");
         EXPECT_EQ(t.WaitExit(), 0) << Screen();
+        // Text that could not be written is an error, as a script needs it.
+        options.shellCommand = "\"$Z7MENU\" " + row.option + " >/dev/full; echo \"status $?\"";
+        PtyTerminal& full = Start(options);
+        ASSERT_TRUE(full.WaitForText("status 1")) << Screen();
+        EXPECT_TRUE(full.Contains("z7menu: write error: No space left on device")) << Screen();
+        EXPECT_EQ(full.WaitExit(), 0) << Screen();
     }
     // Any other option is a name to the PC.
     LaunchOptions options;
