@@ -248,6 +248,35 @@ TEST_F(ExamplesTest, EditmeOpensItselfInTheEditorAndTheNextMenuShowsTheChange) {
                                  "that holds it\r\n"));
 }
 
+TEST_F(ExamplesTest, BrowsingTheDirectoryNeedsNoLess) {
+    // A minimal Debian 12 (a container, a debootstrap root) has no less, but
+    // every Debian has pager: less where it is installed, more otherwise.
+    fs::path bin = fs::path(Directory()) / "bin";
+    fs::create_directory(bin);
+    fs::create_symlink("/bin/ls", bin / "ls");
+    fs::create_symlink("/bin/more", bin / "pager");
+    std::vector<std::string> lines = CrLfLines(ReadBytes(ExamplesDirectory() / "Z7MENU.CFG"));
+    auto browse = std::find(lines.begin(), lines.end(), "Browse this directory (q leaves)");
+    ASSERT_NE(browse, lines.end());
+    int line = static_cast<int>(browse - lines.begin()) / 2;
+    LaunchOptions options;
+    options.environment = {{"PATH", bin.string()}};
+    PtyTerminal& t = StartOn("Z7MENU.CFG", options);
+    t.Type(Repeat(kDown, line));
+    ASSERT_TRUE(t.WaitFor([&] { return CurrentRow(t) == kFirstListRow + line; })) << Screen();
+    // The listing in the pager, which q leaves.
+    t.Type("\r");
+    ASSERT_TRUE(t.WaitForText("Z7MENU.CFG")) << Screen();
+    EXPECT_FALSE(t.Contains("not found")) << Screen();
+    t.Type("q");
+    ASSERT_TRUE(t.WaitForText(kPrompt)) << Screen();
+    EXPECT_TRUE(t.Contains("Z7MENU.CFG")) << Screen();
+    t.Type(" ");
+    ASSERT_TRUE(t.WaitForText("Z7 Menu System")) << Screen();
+    t.Type("\x1b");
+    EXPECT_EQ(t.WaitExit(), 0) << Screen();
+}
+
 // The README's pictures: the default menu in colour and in monochrome, and
 // the key prompt after its date and time entry.
 TEST_F(ExamplesTest, DefaultMenuInColourAndMonochromeAndTheKeyPrompt) {
