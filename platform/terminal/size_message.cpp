@@ -1,5 +1,6 @@
 #include "platform/terminal/size_message.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -54,13 +55,21 @@ std::string SizeMessage(int rows, int columns, int neededRows) {
     const std::string paragraphs[] = {
         "Please make the terminal at least " + SizeText(80, neededRows) + " to show the menu.",
         "It is now " + SizeText(columns, rows) + ".",
-        "Ctrl-C leaves the menu.",
     };
+    int width = columns < 1 ? 1 : columns;
     std::vector<std::string> lines;
     for (const std::string& paragraph : paragraphs)
-        Wrap(paragraph, columns < 1 ? 1 : columns, lines);
+        Wrap(paragraph, width, lines);
+    // How to leave is kept whole where the rows are too few for all: the
+    // lines before it give way.
+    std::vector<std::string> leave;
+    Wrap("Ctrl-C leaves the menu.", width, leave);
+    size_t room = static_cast<size_t>(rows < 0 ? 0 : rows);
+    leave.resize(std::min(leave.size(), room));
+    lines.resize(std::min(lines.size(), room - leave.size()));
+    lines.insert(lines.end(), leave.begin(), leave.end());
     std::string out;
-    for (size_t i = 0; i < lines.size() && static_cast<int>(i) < rows; ++i) {
+    for (size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             out += "\r\n";
         out += lines[i];

@@ -1,7 +1,7 @@
 // What a terminal too small for the page shows instead: which size the page
 // needs, the terminal's size now, and that Ctrl-C leaves, each wrapped at
-// blanks to the terminal's width and cut at its last row, so that nothing
-// wraps or scrolls on the terminal.
+// blanks to the terminal's width and cut to its rows, so that nothing wraps
+// or scrolls on the terminal; on too few rows the way out is the line kept.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // The message a terminal too small for the page shows: wrapped at blanks to
-// the terminal's width, a size never broken, cut at the terminal's last row.
+// the terminal's width, a size never broken, cut to the terminal's rows with
+// the line that says how to leave kept.
 #include "platform/terminal/size_message.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ std::vector<std::string> Lines(const std::string& message) {
     }
 }
 
-TEST(SizeMessage, WrappedAtBlanksAndCutAtTheLastRow) {
+TEST(SizeMessage, WrappedAtBlanksAndCutToTheRowsWithTheWayOutKept) {
     struct Row {
         const char* name;
         int rows, columns, needed;
@@ -52,25 +53,35 @@ TEST(SizeMessage, WrappedAtBlanksAndCutAtTheLastRow) {
          20,
          40,
          24,
-         {"Please make the terminal at least", "80 x 24 to show the menu."}},
-        {"few rows: cut at the last",
-         2,
+         {"Please make the terminal at least", "80 x 24 to show the menu.", "It is now 40 x 20.",
+          "Ctrl-C leaves the menu."}},
+        // The way out is what a user in a small pane needs most: the
+        // other lines give way to it.
+        {"few rows: the first lines are cut, the way out stays",
+         3,
          30,
          24,
-         {"Please make the terminal at", "least 80 x 24 to show the"}},
-        {"a word wider than the terminal is cut", 10, 4, 24, {"Plea", "se", "make", "the"}},
+         {"Please make the terminal at", "least 80 x 24 to show the", "Ctrl-C leaves the menu."}},
+        {"a short, narrow pane",
+         5,
+         20,
+         24,
+         {"Please make the", "terminal at least", "80 x 24 to show the", "Ctrl-C leaves the",
+          "menu."}},
+        {"one row: only the way out", 1, 30, 24, {"Ctrl-C leaves the menu."}},
+        {"a word wider than the terminal is cut",
+         10,
+         4,
+         24,
+         {"Plea", "se", "make", "Ctrl", "-C", "leav", "es", "the", "menu", "."}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<std::string> lines = Lines(SizeMessage(row.rows, row.columns, row.needed));
-        ASSERT_GE(lines.size(), row.lines.size());
+        EXPECT_EQ(lines, row.lines);
         EXPECT_LE(static_cast<int>(lines.size()), row.rows);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            EXPECT_LE(static_cast<int>(lines[i].size()), row.columns) << lines[i];
-            if (i < row.lines.size()) {
-                EXPECT_EQ(lines[i], row.lines[i]);
-            }
-        }
+        for (const std::string& line : lines)
+            EXPECT_LE(static_cast<int>(line.size()), row.columns) << line;
     }
 }
 
