@@ -84,6 +84,10 @@ private:
     // something new to look at.
     bool Deliver(const std::vector<InputEvent>& events);
     void ReadInput(bool& delivered);
+    // One read of the terminal's input, decoded (`others` as for
+    // Decoder::Feed); false when interrupted. Ends the program when the
+    // terminal has gone.
+    bool ReadAndDecode(std::vector<InputEvent>& events, std::string* others);
     // Reads and decodes what the terminal sends until `deadline`; false when
     // nothing came by then. Signals stay pending.
     bool ReadBefore(std::chrono::steady_clock::time_point deadline, std::vector<InputEvent>& events,

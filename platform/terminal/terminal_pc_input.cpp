@@ -98,18 +98,22 @@ void TerminalPc::ReadInput(bool& delivered) {
         Present(std::nullopt);
         return;
     }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-        char bytes[4096];
-        ssize_t n = read(terminal_.InputFd(), bytes, sizeof bytes);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            return;
-        if (n <= 0)
-            EndTerminalGone();
-        decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)), events);
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && ReadAndDecode(events, nullptr)) {
         delivered = Deliver(events);
         if (!delivered)
             Present(std::nullopt);
     }
+}
+
+bool TerminalPc::ReadAndDecode(std::vector<InputEvent>& events, std::string* others) {
+    char bytes[4096];
+    ssize_t n = read(terminal_.InputFd(), bytes, sizeof bytes);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return false;
+    if (n <= 0)
+        EndTerminalGone();
+    decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)), events, others);
+    return true;
 }
 
 bool TerminalPc::ReadBefore(std::chrono::steady_clock::time_point deadline,
@@ -123,16 +127,9 @@ bool TerminalPc::ReadBefore(std::chrono::steady_clock::time_point deadline,
         int ready = poll(&fd, 1, static_cast<int>(left.count()) + 1);
         if (ready < 0 && errno != EINTR)
             EndTerminalGone();
-        if (ready <= 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR)))
-            continue;
-        char bytes[4096];
-        ssize_t n = read(terminal_.InputFd(), bytes, sizeof bytes);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n <= 0)
-            EndTerminalGone();
-        decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)), events, others);
-        return true;
+        if (ready > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR)) &&
+            ReadAndDecode(events, others))
+            return true;
     }
 }
 
