@@ -1,5 +1,6 @@
 #include "platform/terminal/exec.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -8,6 +9,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 namespace platform::terminal {
 
@@ -31,6 +36,51 @@ void GiveTerminal(int tty, pid_t group) {
     while (tcsetpgrp(tty, group) != 0 && errno == EINTR) {
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Whether a process of `group` still runs (by /proc; none when it cannot be
+// read).
+bool GroupRuns(pid_t group) {
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr)
+        return false;
+    bool runs = false;
+    while (dirent* entry = readdir(proc)) {
+        if (runs || entry->d_name[0] < '1' || entry->d_name[0] > '9')
+            continue;
+        std::string path = std::string("/proc/") + entry->d_name + "/stat";
+        char stat[512];
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ssize_t n = read(fd, stat, sizeof stat - 1);
+        close(fd);
+        if (n <= 0)
+            continue;
+        stat[n] = 0;
+        // pid (name) state ppid pgrp ...; the name may hold anything.
+        const char* rest = std::strrchr(stat, ')');
+        char state = 0;
+        long parent = 0, pgrp = 0;
+        if (rest && std::sscanf(rest + 1, " %c %ld %ld", &state, &parent, &pgrp) == 3 &&
+            pgrp == group && std::strchr("TtZX", state) == nullptr)
+            runs = true;
+    }
+    closedir(proc);
+    return runs;
+}
+
+// Waits a moment at most until every process of the command's group has
+// stopped, as a shell waits for each process of a job: a program that tidies
+// the terminal before it stops itself (a pager leaving its screen) is done
+// with the terminal before the caller takes it back.
+void AwaitGroupStopped(pid_t group) {
+    constexpr int kPolls = 50;
+    struct timespec pause {
+        0, 10 * 1000 * 1000
+    };
+    for (int i = 0; i < kPolls && GroupRuns(group); ++i)
+        nanosleep(&pause, nullptr);
 }
 
 // Puts `bytes` into the terminal's input as if typed, as far as the system
@@ -139,6 +189,7 @@ ChildOutcome RunChild(const std::vector<std::string>& arguments, const Handover&
         // Stopped from the terminal: the command and the caller stop as one
         // job, and go on as one. The command's modes are put back for it,
         // as its terminal had them when it stopped.
+        AwaitGroupStopped(pid);
         struct termios modes {};
         bool haveModes = tcgetattr(tty, &modes) == 0;
         GiveTerminal(tty, getpgrp());
