@@ -1,6 +1,5 @@
 // Commands run from the menu: their output on the terminal, the key prompt,
 // the reloaded menu, the interpreter's arguments, taller terminals.
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -159,52 +158,6 @@ TEST_F(E2eTest, OutputEndsWhereTheCommandLeftTheCursor) {
                 << r + 1 << Screen();
         }
     }
-}
-
-// A full-screen program gets every row and column of the terminal, and the
-// key prompt comes when it ends.
-TEST_F(E2eTest, PagerOnATallerWiderTerminalHasTheWholeTerminal) {
-    WriteFile("Z7MENU.CFG", MenuFile({"Page", "seq 1 100 | less"}));
-    LaunchOptions options;
-    options.rows = 30;
-    options.columns = 100;
-    options.environment = {{"LESS", ""}, {"LESSHISTFILE", "-"}};
-    PtyTerminal& t = Start(options);
-    ASSERT_TRUE(t.WaitForText("Page")) << Screen();
-    t.Type("\r");
-    ASSERT_TRUE(t.WaitFor([&] { return t.Row(30).substr(0, 1) == ":"; })) << Screen();
-    for (int r = 1; r <= 29; ++r) {
-        std::string line = std::to_string(r);
-        EXPECT_EQ(t.Row(r), line + std::string(100 - line.size(), ' ')) << r << Screen();
-    }
-    t.Type("q");
-    ASSERT_TRUE(t.WaitForText(kPrompt)) << Screen();
-    EXPECT_EQ(t.Find(kPrompt), std::make_pair(23, 5)) << Screen();
-    EXPECT_FALSE(t.AltScreen());
-    t.Type(" ");
-    ASSERT_TRUE(t.WaitForText("Page")) << Screen();
-}
-
-// A terminal that never says where its cursor is: the output's end counts as
-// on its bottom row, and the key prompt comes after a short wait.
-TEST_F(E2eTest, TerminalThatDoesNotAnswerStillGetsTheKeyPrompt) {
-    WriteFile("Z7MENU.CFG", MenuFile({"Count", "seq 1 60", "Again", "echo again"}));
-    LaunchOptions options;
-    options.rows = 40;
-    options.answersQueries = false;
-    PtyTerminal& t = Start(options);
-    ASSERT_TRUE(t.WaitForText("Count")) << Screen();
-    for (const char* keys : {"\r", "\x1b[B\r"}) {
-        SCOPED_TRACE(keys);
-        t.Type(keys);
-        ASSERT_TRUE(t.WaitForText(kPrompt)) << Screen();
-        EXPECT_EQ(t.Find(kPrompt), std::make_pair(23, 5)) << Screen();
-        t.Type(" ");
-        ASSERT_TRUE(t.WaitForText("Again")) << Screen();
-    }
-    // The short output of the second command went up with the rows below it.
-    const std::vector<std::string>& scrollback = t.Scrollback();
-    EXPECT_NE(std::find(scrollback.begin(), scrollback.end(), "again"), scrollback.end());
 }
 
 TEST_F(E2eTest, InterruptGoesToTheCommandNotToTheMenu) {

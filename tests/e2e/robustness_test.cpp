@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -624,6 +625,52 @@ TEST_F(RobustnessTest, CommandsThatFailOrChangeTheTerminal) {
         EXPECT_FALSE(t.AltScreen()) << t.Picture();
         EXPECT_EQ(t.MouseMode(), 0);
     }
+}
+
+// A full-screen program gets every row and column of the terminal, and the
+// key prompt comes when it ends.
+TEST_F(RobustnessTest, PagerOnATallerWiderTerminalHasTheWholeTerminal) {
+    WriteFile("Z7MENU.CFG", MenuFile({"Page", "seq 1 100 | less"}));
+    LaunchOptions options;
+    options.rows = 30;
+    options.columns = 100;
+    options.environment = {{"LESS", ""}, {"LESSHISTFILE", "-"}};
+    PtyTerminal& t = Start(options);
+    ASSERT_TRUE(t.WaitForText("Page")) << t.Picture();
+    t.Type("\r");
+    ASSERT_TRUE(t.WaitFor([&] { return t.Row(30).substr(0, 1) == ":"; })) << t.Picture();
+    for (int r = 1; r <= 29; ++r) {
+        std::string line = std::to_string(r);
+        EXPECT_EQ(t.Row(r), line + std::string(100 - line.size(), ' ')) << r << t.Picture();
+    }
+    t.Type("q");
+    ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Picture();
+    EXPECT_EQ(t.Find(kPrompt), std::make_pair(23, 5)) << t.Picture();
+    EXPECT_FALSE(t.AltScreen());
+    t.Type(" ");
+    ASSERT_TRUE(t.WaitForText("Page")) << t.Picture();
+}
+
+// A terminal that never says where its cursor is: the output's end counts as
+// on its bottom row, and the key prompt comes after a short wait.
+TEST_F(RobustnessTest, TerminalThatDoesNotAnswerStillGetsTheKeyPrompt) {
+    WriteFile("Z7MENU.CFG", MenuFile({"Count", "seq 1 60", "Again", "echo again"}));
+    LaunchOptions options;
+    options.rows = 40;
+    options.answersQueries = false;
+    PtyTerminal& t = Start(options);
+    ASSERT_TRUE(t.WaitForText("Count")) << t.Picture();
+    for (const char* keys : {"\r", "\x1b[B\r"}) {
+        SCOPED_TRACE(keys);
+        t.Type(keys);
+        ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Picture();
+        EXPECT_EQ(t.Find(kPrompt), std::make_pair(23, 5)) << t.Picture();
+        t.Type(" ");
+        ASSERT_TRUE(t.WaitForText("Again")) << t.Picture();
+    }
+    // The short output of the second command went up with the rows below it.
+    const std::vector<std::string>& scrollback = t.Scrollback();
+    EXPECT_NE(std::find(scrollback.begin(), scrollback.end(), "again"), scrollback.end());
 }
 
 // The panel's rows 4 to 22 as they show with `descriptions` from `top` in
