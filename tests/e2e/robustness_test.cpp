@@ -984,6 +984,7 @@ TEST_F(RobustnessTest, SignalsEndTheProgramWhileTheTerminalTakesNoOutput) {
     const Row rows[] = {
         {"SIGTERM", SIGTERM, 128 + SIGTERM},
         {"SIGHUP", SIGHUP, 128 + SIGHUP},
+        {"SIGQUIT", SIGQUIT, 128 + SIGQUIT},
         {"SIGINT", SIGINT, 0},
     };
     // Rows of box-drawing glyphs, three bytes each on the terminal: every
