@@ -152,8 +152,13 @@ DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
     out_ += kAfterCommandReset;
     Send();
     std::optional<Position> outputEnd = asked ? AwaitCursor(nullptr) : std::nullopt;
-    // Keys the command could not be given go to the program instead.
-    decoder_.Feed(outcome.typedAheadLeft, early_);
+    // Keys the command could not be given go to the program instead, before
+    // those typed since.
+    Decoder typedBefore;
+    std::vector<InputEvent> keys;
+    typedBefore.Feed(outcome.typedAheadLeft, keys);
+    typedBefore.Flush(keys);
+    early_.insert(early_.begin(), keys.begin(), keys.end());
     uint32_t signals = terminal_.TakeSignals();
     if (signals & kSignalTerminate)
         EndBySignal(terminal_.TerminatingSignal());
