@@ -3,7 +3,8 @@
 # 500-entry and a 15-entry list, and prints a table of medians with each peer's
 # ratio to z7menu.
 #
-#   bash bench/run.sh [runs]        (default 5 runs per program and list)
+#   bash bench/run.sh [runs]        (default 5 runs per program and list, and
+#                                    3 x runs interleaved rounds of start-up)
 #
 # Installs the peers (Debian packages) when missing and builds build/z7menu and
 # the driver build/bench/z7bench (Z7_BUILD_DIR=folder builds there instead).
@@ -46,21 +47,21 @@ for n in 500 15; do
 done
 
 results="$work/results.tsv"
-for n in 500 15; do
-    idle=0
-    if [ "$n" = 500 ]; then idle=5; fi
+startups="$work/startups.tsv"
+# Every program on the list of n entries, each measured by the driver with
+# the options in `common`, its line of results appended to `out`.
+measure_all() {
+    local n=$1 out=$2
     mapfile -t descriptions <"$work/list$n.txt"
     items=()
     for ((k = 1; k <= n; k++)); do items+=("$k" "${descriptions[k - 1]}"); done
-    common=(--runs "$runs" --idle "$idle" --marker "Entry 15 - ")
     run() {
         local name=$1
         shift
-        printf '%s\t' "$n" >>"$results"
-        if ! "$driver" "${common[@]}" --name "$name" "$@" >>"$results"; then
-            printf '%s\tfailed\n' "$name" >>"$results"
+        printf '%s\t' "$n" >>"$out"
+        if ! "$driver" "${common[@]}" --name "$name" "$@" >>"$out"; then
+            printf '%s\tfailed\n' "$name" >>"$out"
         fi
-        echo "measured $name ($n entries)" >&2
     }
     run z7menu -- "$build/z7menu" "$work/list$n.cfg"
     run dialog -- dialog --no-tags --menu "Pick an entry" 22 76 15 "${items[@]}"
@@ -68,12 +69,41 @@ for n in 500 15; do
     run fzf --stdin "$work/list$n.txt" -- fzf --layout=reverse
     run smenu --stdin "$work/list$n.txt" -- smenu -l -n 15 -W $'\n'
     run pick --stdin "$work/list$n.txt" -- pick -S
+}
+
+for n in 500 15; do
+    idle=0
+    if [ "$n" = 500 ]; then idle=5; fi
+    common=(--runs "$runs" --idle "$idle" --marker "Entry 15 - ")
+    measure_all "$n" "$results"
+    echo "measured every program ($n entries)" >&2
 done
 
-floor=$("$driver" --runs "$runs" --idle 0 --no-keys --marker "Entry 15 - " --name floor \
-    -- "$build/bench/z7bench_floor" | cut -f2)
+# Start-up once more, in rounds that start every program (and the floor)
+# once, one after another: a busy spell of a shared machine then falls on
+# all of them alike rather than on one program's runs. The table's start-up
+# column and the floor are the medians over these rounds.
+rounds=$((3 * runs))
+common=(--runs 1 --idle 0 --no-keys --marker "Entry 15 - ")
+for ((round = 1; round <= rounds; round++)); do
+    for n in 500 15; do measure_all "$n" "$startups"; done
+    printf 'floor\t' >>"$startups"
+    "$driver" "${common[@]}" --name floor -- "$build/bench/z7bench_floor" >>"$startups"
+done
+echo "measured start-up in $rounds rounds" >&2
+medians="$work/medians.tsv"
+awk -F'\t' '$3 != "failed" { print $1 "\t" $2 "\t" $3 }' "$startups" | sort -k1,1 -k2,2 -k3,3g |
+    awk -F'\t' '{ key = $1 "\t" $2; v[key, ++n[key]] = $3 }
+        END { for (key in n) { c = n[key]; m = c % 2 ? v[key, (c + 1) / 2] : (v[key, c / 2] + v[key, c / 2 + 1]) / 2; print key "\t" m } }' \
+        >"$medians"
+awk -F'\t' -v OFS='\t' 'FNR == NR { median[$1, $2] = $3; next }
+    ($1, $2) in median && $3 != "failed" { $3 = sprintf("%.2f", median[$1, $2]) } { print }' \
+    "$medians" "$results" >"$results.new"
+mv "$results.new" "$results"
+floor=$(awk -F'\t' '$1 == "floor" { printf "%.2f", $3 }' "$medians")
 
-echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -m), median of $runs runs"
+echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -m), median of $runs runs" \
+    "(start-up: of $rounds interleaved rounds)"
 echo
 awk -F'\t' -f bench/table.awk "$results"
 echo
