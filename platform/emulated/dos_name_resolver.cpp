@@ -52,9 +52,18 @@ std::optional<ResolvedName> ResolveDosName(std::string_view dosName,
         r.directory = JoinPath(r.directory, *entry);
     }
     r.last = path.last;
-    if (!keepLast && !r.last.empty() && !HasWildcard(r.last))
-        if (std::optional<std::string> entry = FindEntry(r.directory, r.last))
-            r.last = *entry;
+    if (keepLast || r.last.empty() || HasWildcard(r.last))
+        return r;
+    // DOS reads "NAME." as NAME without an extension, as the wildcard match
+    // of the existence test does; a host name that ends in the dot itself
+    // is found too.
+    std::optional<std::string> entry;
+    if (r.last.size() > 1 && r.last.find('.') == r.last.size() - 1)
+        entry = FindEntry(r.directory, r.last.substr(0, r.last.size() - 1));
+    if (!entry)
+        entry = FindEntry(r.directory, r.last);
+    if (entry)
+        r.last = *entry;
     return r;
 }
 

@@ -30,7 +30,8 @@ struct ResolvedName {
 // from `relativeStart` (a relative name) or `rootedStart` (a name starting
 // with a separator), and its last part, found too unless `keepLast` (a
 // find-first pattern) or it holds a wildcard; kept as it stands when no
-// entry matches. Empty when a directory cannot be found (DOS error 3).
+// entry matches. A last part that ends in its only dot names the entry
+// without an extension, as on DOS. Empty when a directory cannot be found (DOS error 3).
 std::optional<ResolvedName> ResolveDosName(std::string_view dosName,
                                            const std::string& relativeStart,
                                            const std::string& rootedStart, bool keepLast);

@@ -325,5 +325,24 @@ TEST(DosMenu, LargestMenuAndOutOfStringSpace) {
     }
 }
 
+// DOS reads a name that ends in a dot as the name without an extension:
+// "README." names README, in the existence test and in the open alike, so
+// the menu file opens.
+TEST(DosMenu, ANameEndingInADotOpensTheFileWithoutAnExtension) {
+    for (const char* name : {"README.", "readme."}) {
+        SCOPED_TRACE(name);
+        DosRun run;
+        run.arguments = name;
+        run.files["README"] = kMenu;
+        run.keys = {kEsc};
+        Outcome outcome = RunInDosBox(run);
+        ASSERT_TRUE(outcome.finished) << outcome.log;
+        EXPECT_EQ(outcome.status, "0");
+        ASSERT_EQ(outcome.screens.size(), 2u);
+        EXPECT_NE(outcome.screens[0].Text().find("First entry"), std::string::npos)
+            << outcome.screens[0].Text();
+    }
+}
+
 } // namespace
 } // namespace z7dos

@@ -1,6 +1,7 @@
 // The terminal PC at home on Linux: UTF-8 menu files, arguments and
-// commands; line ends of files written on Linux; host paths, short names for
-// names the PC cannot take, and the --help and --version options.
+// commands; line ends of files written on Linux; names ending in a dot, host
+// paths, short names for names the PC cannot take, and the --help and
+// --version options.
 #include <filesystem>
 #include <string>
 
@@ -108,6 +109,38 @@ TEST_F(LinuxHostTest, CrOnlyAndLfCrFilesAreReadAsTheyStand) {
     PtyTerminal& t = Start();
     ASSERT_TRUE(t.WaitForText("The Z7Menu config file requires")) << Screen();
     EXPECT_EQ(t.WaitExit(), 1) << Screen();
+}
+
+TEST_F(LinuxHostTest, ANameEndingInADotOpensTheFileWithoutAnExtension) {
+    // As on DOS, "README." names README: the open takes the name as the
+    // existence test does, whatever the case of the host name.
+    WriteFile("README", MenuFile({"The README menu", "echo"}));
+    WriteFile("notes", MenuFile({"The notes menu", "echo"}));
+    WriteFile("TODO.TXT", MenuFile({"The to-do menu", "echo"}));
+    struct Row {
+        const char* argument;
+        std::string shown; // nothing: the missing-file message
+    };
+    const Row rows[] = {
+        {"README.", "The README menu"},
+        {"notes.", "The notes menu"},
+        {"NOTES.", "The notes menu"},
+        {"TODO.", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.argument);
+        LaunchOptions options;
+        options.arguments = {row.argument};
+        PtyTerminal& t = Start(options);
+        if (row.shown.empty()) {
+            ASSERT_TRUE(t.WaitForText(std::string("TODO.") + kMissing)) << Screen();
+            EXPECT_EQ(t.WaitExit(), 1) << Screen();
+            continue;
+        }
+        ASSERT_TRUE(t.WaitForText(row.shown)) << Screen();
+        t.Type("\x1b");
+        EXPECT_EQ(t.WaitExit(), 0) << Screen();
+    }
 }
 
 TEST_F(LinuxHostTest, HostPathsOfNoFileSaySo) {

@@ -1,5 +1,6 @@
 // The simulated PC's DOS names: which file of its disk a name opens when
-// names differ only in case.
+// names differ only in case or the name ends in a dot, and that the
+// existence test agrees.
 #include <string>
 
 #include "platform/services.h"
@@ -21,6 +22,7 @@ TEST_F(SimDosNamesTest, OpensTheFileTheNameRuleChooses) {
         sim::SimPc& p = Boot();
         for (const std::string& file : c.files)
             p.WriteFile(file, file);
+        EXPECT_EQ(p.FindFirst(c.dosName, 0).error == 0, c.opens != nullptr);
         DosResult opened = p.Open(c.dosName, 0);
         if (c.opens == nullptr) {
             EXPECT_EQ(opened.error, dos::kFileNotFound);

@@ -1,5 +1,7 @@
 // Which host file a DOS name opens when the folder holds names that differ
-// only in case: the one table both emulated PCs are checked against.
+// only in case, or when the name ends in a dot: the one table both emulated
+// PCs are checked against. The existence test finds a file exactly when the
+// open opens one.
 #pragma once
 
 #include <string>
@@ -40,6 +42,18 @@ inline const std::vector<DosNameCase>& DosNameCases() {
          "Menus\\work.cfg",
          "Menus/Work.cfg"},
         {"no name that matches", {"menu.txt", "menu.cfgx"}, "MENU.CFG", nullptr},
+        // DOS reads a name that ends in a dot as the name without an
+        // extension.
+        {"a name ending in a dot names the file without an extension",
+         {"README", "README.TXT"},
+         "README.",
+         "README"},
+        {"a name ending in a dot, in either case", {"readme.txt", "readme"}, "README.", "readme"},
+        {"a host name that ends in a dot", {"NOTES."}, "notes.", "NOTES."},
+        {"a name ending in a dot, of no file without an extension",
+         {"README.TXT"},
+         "README.",
+         nullptr},
     };
     return cases;
 }

@@ -133,6 +133,7 @@ TEST_F(HostFilesTest, OpensTheFileTheNameRuleChooses) {
             EXPECT_EQ(files_.Open(c.dosName).error, dos::kFileNotFound);
         else
             EXPECT_EQ(ReadAll(c.dosName), c.opens);
+        EXPECT_EQ(files_.FindFirst(c.dosName).error == 0, c.opens != nullptr);
         fs::current_path(root_);
         fs::remove_all(folder);
     }
