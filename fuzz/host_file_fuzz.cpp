@@ -6,6 +6,9 @@
 //   followed by an LF; each UTF-8 character as its code page 437 byte when,
 //   on a UTF-8 host, the data is valid UTF-8 with a character outside ASCII
 //   and all its characters have such a byte; every other byte as it stands;
+//   on a UTF-8 host, a byte-order mark that starts the data is no character
+//   of it, and is left out when the rest is read in code page 437 or is
+//   ASCII;
 // - a file presented in code page 437 comes back whole as UTF-8 text (when
 //   no CR was added and no Ctrl-Z ends its data early);
 // - command lines leave in UTF-8 unless the data was UTF-8 read as it stands.
@@ -68,7 +71,7 @@ std::optional<uint8_t> ModelByte(char32_t c) {
 struct Model {
     bool lineFeedsAsCrLf = true;
     bool valid = true, beyondAscii = false, allHaveBytes = true;
-    bool asCp437 = false;
+    bool asCp437 = false, withoutMark = false;
     std::string presented;
 };
 
@@ -80,7 +83,9 @@ Model Present(std::string_view file, bool hostUtf8) {
     for (size_t i = 0; i < data.size(); ++i)
         if (data[i] == kCr && (i + 1 == data.size() || data[i + 1] != kLf))
             m.lineFeedsAsCrLf = false;
-    for (size_t i = 0; i < data.size();) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    bool mark = data.starts_with(kMark);
+    for (size_t i = mark ? kMark.size() : 0; i < data.size();) {
         if (static_cast<uint8_t>(data[i]) < 0x80) {
             ++i;
             continue;
@@ -95,7 +100,8 @@ Model Present(std::string_view file, bool hostUtf8) {
         i += c->second;
     }
     m.asCp437 = hostUtf8 && m.valid && m.beyondAscii && m.allHaveBytes;
-    for (size_t i = 0; i < file.size();) {
+    m.withoutMark = hostUtf8 && mark && m.valid && m.allHaveBytes;
+    for (size_t i = m.withoutMark ? kMark.size() : 0; i < file.size();) {
         if (m.asCp437 && static_cast<uint8_t>(file[i]) >= 0x80) {
             if (std::optional<std::pair<char32_t, size_t>> c = ModelDecode(file, i)) {
                 if (std::optional<uint8_t> b = ModelByte(c->first)) {
@@ -172,7 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Fail("the bytes read differ from the model's presentation");
     bool noCrAdded = !model.lineFeedsAsCrLf || file.find(kLf) == std::string_view::npos;
     bool allData = file.find(kCtrlZ) == std::string_view::npos;
-    if (model.asCp437 && noCrAdded && allData && platform::terminal::PcTextToHost(read) != file)
+    std::string_view text = file.substr(model.withoutMark ? 3 : 0);
+    if (model.asCp437 && noCrAdded && allData && platform::terminal::PcTextToHost(read) != text)
         Fail("a file read in code page 437 does not come back whole");
     std::string line = "echo \x82\xC9";
     bool asItStands = !hostUtf8 || (model.valid && model.beyondAscii && !model.allHaveBytes);

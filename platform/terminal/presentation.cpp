@@ -69,6 +69,11 @@ bool TextSurvey::Take(std::string_view bytes) {
             invalid_ = true;
             continue;
         }
+        if (s.character == kByteOrderMark &&
+            seen_ + static_cast<size_t>(at - bytes.data()) == kMarkSize) {
+            mark_ = true;
+            continue;
+        }
         beyondAscii_ = true;
         if (!emulated::Cp437Byte(s.character))
             beyondCp437_ = true;
@@ -85,7 +90,17 @@ TextEncoding TextSurvey::Encoding() const {
     return beyondCp437_ ? TextEncoding::OtherUtf8 : TextEncoding::Cp437Utf8;
 }
 
+Presentation TextSurvey::For(bool hostUtf8) const {
+    TextEncoding encoding = Encoding();
+    bool cp437 = hostUtf8 && encoding == TextEncoding::Cp437Utf8;
+    return {EveryCrBeforeLf(), cp437,
+            mark_ && (cp437 || (hostUtf8 && encoding == TextEncoding::Ascii))};
+}
+
 void Presenter::Take(std::string_view raw, std::string& out) {
+    size_t mark = std::min(markLeft_, raw.size());
+    raw.remove_prefix(mark);
+    markLeft_ -= mark;
     if (AsItStands()) {
         out += raw;
         return;

@@ -10,7 +10,10 @@
 // Characters, on a host whose text is UTF-8: data that is valid UTF-8, holds
 // a character outside ASCII, and whose characters all have a code page 437
 // byte is presented in code page 437, one byte a character, so that the
-// columns of the screen hold; any other data byte for byte.
+// columns of the screen hold; any other data byte for byte. A byte-order
+// mark (U+FEFF) that starts the data, as editors elsewhere write it, is no
+// character of the text: the data after it decides, and it is left out when
+// that data is presented in code page 437 or is ASCII.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +28,10 @@ namespace platform::terminal {
 // A character of code page 437 takes at most three bytes in UTF-8.
 inline constexpr size_t kSurveyLimit = 3 * emulated::kStringSpace + 3;
 
+// The byte-order mark U+FEFF in UTF-8: EF BB BF.
+inline constexpr char32_t kByteOrderMark = 0xFEFF;
+inline constexpr size_t kMarkSize = 3;
+
 // What the characters of the data are.
 enum class TextEncoding : uint8_t {
     Ascii,
@@ -36,6 +43,7 @@ enum class TextEncoding : uint8_t {
 struct Presentation {
     bool lineFeedsAsCrLf = false;
     bool utf8AsCp437 = false;
+    bool withoutMark = false; // the byte-order mark that starts the file left out
     bool operator==(const Presentation&) const = default;
 };
 
@@ -45,10 +53,9 @@ public:
     // Takes the next bytes; false once what follows cannot count.
     bool Take(std::string_view bytes);
     bool EveryCrBeforeLf() const { return !loneCr_ && !afterCr_; }
+    // Of the data after a byte-order mark that starts it.
     TextEncoding Encoding() const;
-    Presentation For(bool hostUtf8) const {
-        return {EveryCrBeforeLf(), hostUtf8 && Encoding() == TextEncoding::Cp437Utf8};
-    }
+    Presentation For(bool hostUtf8) const;
 
 private:
     size_t seen_ = 0;
@@ -59,6 +66,7 @@ private:
     bool invalid_ = false;
     bool beyondAscii_ = false;
     bool beyondCp437_ = false;
+    bool mark_ = false; // the data starts with a byte-order mark
 };
 
 // Turns the file's bytes, in pieces, into what the PC reads.
@@ -78,6 +86,7 @@ private:
     void PutAsItStands(uint8_t byte, std::string& out);
 
     Presentation presentation_;
+    size_t markLeft_ = presentation_.withoutMark ? kMarkSize : 0; // bytes still to leave out
     bool afterCr_ = false;
     std::string partial_;
 };

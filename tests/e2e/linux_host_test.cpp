@@ -43,12 +43,17 @@ TEST_F(LinuxHostTest, Utf8MenusShowInCodePage437AndCommandsGetTheirUtf8Bytes) {
     // each, the frame in place. The second holds a euro sign, which code
     // page 437 lacks: it shows as it stands, its bytes as glyphs. Either
     // way the command receives exactly the bytes of its line.
+    // A byte-order mark at the start of a UTF-8 file is no character of its
+    // text in a UTF-8 locale: the rest decides, and the mark is not shown.
+    // When the rest is shown as it stands, so is the mark.
     struct Row {
         const char* name;
         std::string locale;
         std::string description;
         std::string shown;
-        std::string hex; // of "é ╔"
+        std::string hex; // of what the command prints
+        bool mark = false;
+        std::string command = "printf '%s' 'é ╔' | od -An -tx1";
     };
     const std::string hex = "c3 a9 20 e2 95 94";
     const Row rows[] = {
@@ -56,10 +61,19 @@ TEST_F(LinuxHostTest, Utf8MenusShowInCodePage437AndCommandsGetTheirUtf8Bytes) {
          "Café au lait, naïve ╔═╗ ½", hex},
         {"a euro sign: as it stands", "C.UTF-8", "Café 5 €", "Caf├⌐ 5 Γé¼", hex},
         {"a locale that is not UTF-8: as it stands", "C", "Café", "Caf├⌐", hex},
+        {"a byte-order mark before accents", "C.UTF-8", "Café au lait, naïve ╔═╗ ½",
+         "Café au lait, naïve ╔═╗ ½", hex, true},
+        {"a byte-order mark before ASCII only", "C.UTF-8", "Plain text", "Plain text",
+         "50 6c 61 69 6e", true, "printf Plain | od -An -tx1"},
+        {"a byte-order mark before a euro sign: as it stands", "C.UTF-8", "Café 5 €",
+         "∩╗┐Caf├⌐ 5 Γé¼", hex, true},
+        {"a byte-order mark in a locale that is not UTF-8: as it stands", "C", "Café", "∩╗┐Caf├⌐",
+         hex, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        WriteFile("Z7MENU.CFG", MenuFile({row.description, "printf '%s' 'é ╔' | od -An -tx1"}));
+        WriteFile("Z7MENU.CFG",
+                  (row.mark ? "\xEF\xBB\xBF" : "") + MenuFile({row.description, row.command}));
         PtyTerminal& t = Start(InLocale(row.locale));
         ASSERT_TRUE(t.WaitForText("Z7 Menu System")) << Screen();
         EXPECT_EQ(t.Find(row.shown), std::make_pair(kFirstListRow, kListColumn)) << Screen();

@@ -246,6 +246,31 @@ TEST_F(HostFilesTest, Utf8FilesAreReadInCodePage437WhenEveryCharacterHasItsByte)
         {"an overlong form: as it stands", "é\xC0\xA9", "é\xC0\xA9"},
         {"control bytes and tabs keep their glyphs", "\té\x01\x1b", "\t\x82\x01\x1b"},
         {"what follows a Ctrl-Z does not count", "é\x1a\xFF", "\x82\x1a\xFF"},
+        // A byte-order mark at the start is no character of the text: the
+        // rest decides, and the mark is left out unless the rest stands.
+        {"a byte-order mark before accents: left out",
+         "\xEF\xBB\xBF"
+         "Café\r\n",
+         "Caf\x82\r\n"},
+        {"a byte-order mark before ASCII only: left out", "\xEF\xBB\xBFMenu\r\necho\r\n",
+         "Menu\r\necho\r\n"},
+        {"a byte-order mark alone: left out", "\xEF\xBB\xBF", ""},
+        {"a byte-order mark and LF line ends", "\xEF\xBB\xBF\xC3\xA9\n", "\x82\r\n"},
+        {"a byte-order mark before ASCII and a Ctrl-Z", "\xEF\xBB\xBFMenu\x1aé", "Menu\x1aé"},
+        {"a byte-order mark before a character code page 437 lacks: as it stands",
+         "\xEF\xBB\xBF"
+         "Café €",
+         "\xEF\xBB\xBF"
+         "Café €"},
+        {"a byte-order mark before bytes that are not UTF-8: as they stand",
+         "\xEF\xBB\xBF"
+         "Caf\x82",
+         "\xEF\xBB\xBF"
+         "Caf\x82"},
+        {"a second byte-order mark is a character code page 437 lacks",
+         "\xEF\xBB\xBF\xEF\xBB\xBF\xC3\xA9", "\xEF\xBB\xBF\xEF\xBB\xBF\xC3\xA9"},
+        {"a byte-order mark after the start: as it stands", "\xC3\xA9\xEF\xBB\xBF",
+         "\xC3\xA9\xEF\xBB\xBF"},
     };
     HostFiles utf8(HostNaming{true, {}});
     for (const Row& row : rows) {
@@ -276,6 +301,12 @@ TEST_F(HostFilesTest, CommandLinesLeaveInUtf8UnlessTheFileWasUtf8AsItStands) {
         {"from a code page 437 file", "Caf\x82", true, "echo Caf\x82", "echo Café"},
         {"from an ASCII file", "Menu", true, "echo \x82", "echo é"},
         {"from a UTF-8 file read as it stands", "Café €", true, "echo Café €", "echo Café €"},
+        {"from an ASCII file with a byte-order mark", "\xEF\xBB\xBFMenu", true, "echo \x82",
+         "echo é"},
+        {"from a UTF-8 file with a byte-order mark read as it stands",
+         "\xEF\xBB\xBF"
+         "Café €",
+         true, "echo Café €", "echo Café €"},
         {"a host that is not UTF-8", "Café", false, "echo Caf\x82", "echo Caf\x82"},
     };
     for (const Row& row : rows) {
