@@ -344,6 +344,12 @@ void Decoder::Feed(std::string_view bytes, std::vector<InputEvent>& out, std::st
     size_t i = 0;
     while (i < n) {
         uint8_t b = p[i];
+        if (afterCutOff_ && !discarding_) {
+            // The rest of the cut-off sequence begins with its parameters;
+            // a key typed after the pause begins with anything else.
+            afterCutOff_ = false;
+            discarding_ = IsParameter(b) || IsIntermediate(b);
+        }
         if (discarding_) {
             bool inside = IsParameter(b) || IsIntermediate(b);
             discarding_ = inside;
@@ -375,6 +381,7 @@ std::string Decoder::TakePending() {
     std::string held;
     held.swap(pending_);
     discarding_ = false;
+    afterCutOff_ = false;
     return held;
 }
 
@@ -384,6 +391,9 @@ void Decoder::Flush(std::vector<InputEvent>& out) {
     else if (pending_.size() == 2 && pending_[0] == '\x1b' &&
              (pending_[1] == '[' || pending_[1] == 'O'))
         out.push_back(KeyEvent(keys::AltOf(static_cast<uint8_t>(pending_[1]))));
+    else if (pending_.size() > 2 && pending_[0] == '\x1b' &&
+             (pending_[1] == '[' || pending_[1] == 'O'))
+        afterCutOff_ = true;
     pending_.clear();
     discarding_ = false;
 }

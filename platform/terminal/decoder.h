@@ -54,7 +54,9 @@ public:
     // has waited 25 ms for more.
     bool HasPartial() const { return !pending_.empty() || discarding_; }
     // Delivers a waiting prefix as Esc (or Alt + key); a cut-off longer
-    // sequence or character is dropped.
+    // sequence or character is dropped. The rest of a cut-off control
+    // sequence, when it comes after all with parameter bytes first (a mouse
+    // report split by a slow link), is dropped too: its bytes are not keys.
     void Flush(std::vector<InputEvent>& out);
 
     // The incomplete prefix that waits, handed back undecoded; nothing waits
@@ -74,6 +76,7 @@ private:
     std::string pending_;
     int reportsOwed_ = 0;
     bool discarding_ = false;  // inside an over-long control sequence
+    bool afterCutOff_ = false; // the rest of a control sequence that Flush cut off may follow
     uint8_t legacyButton_ = 0; // the last press in the X10 or urxvt mouse encoding
 };
 

@@ -859,7 +859,7 @@ TEST_F(RobustnessTest, CtrlZDuringACommandStopsItWithTheMenuAndFgGoesOnWithBoth)
 // The release of a double click's second press comes 300 ms after it, while
 // the command (500 ms) has started; keys typed meanwhile are the command's.
 // No mouse report shows or reaches the command, the keys reach it in order,
-// and at the key prompt a mouse report is not the key.
+// and at the key prompt a mouse report is not the key, even cut in two.
 TEST_F(RobustnessTest, MouseReportsAroundACommandNeitherShowNorReachIt) {
     WriteFile("Z7MENU.CFG",
               MenuFile({"Entry 01", "echo 1", "Read the terminal",
@@ -888,9 +888,13 @@ TEST_F(RobustnessTest, MouseReportsAroundACommandNeitherShowNorReachIt) {
     ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Picture();
     EXPECT_TRUE(t.Contains("[ k j]")) << t.Picture();
     EXPECT_FALSE(t.Contains("[<")) << t.Picture();
-    // Mouse reports at the key prompt: the prompt stays.
+    // Mouse reports at the key prompt, one of them split by a pause longer
+    // than an escape sequence may take: the prompt stays.
     t.Click(12, 7);
     t.Mouse(0, 20, 9, false, true);
+    t.Type("\x1b[<0;12;");
+    std::this_thread::sleep_for(milliseconds(150));
+    t.Type("7M\x1b[<0;12;7m");
     t.Settle(milliseconds(300));
     EXPECT_TRUE(t.Contains(kPrompt)) << t.Picture();
     t.Type(" ");

@@ -402,6 +402,42 @@ TEST(Decoder, WorksOnAfterACutOffSequenceIsFlushed) {
     }
 }
 
+// A control sequence cut off by a pause longer than the wait (a mouse report
+// split by a slow link): the rest of it, when it comes later starting with
+// parameter bytes, is not keys either; the first byte that cannot belong to it
+// is decoded as usual, and so is a key typed after the pause.
+TEST(Decoder, TheRestOfACutOffSequenceIsNotKeys) {
+    struct Case {
+        const char* name;
+        std::string cutOff, rest;
+        std::vector<InputEvent> events; // from the Flush and the rest
+    };
+    const Case cases[] = {
+        {"a mouse report", "\x1b[<0;12", ";10Ma", {K('a', 0x1E)}},
+        {"Ctrl+Up", "\x1b[1;", "5Ab", {K('b', 0x30)}},
+        {"only the final byte later: a key, as the pause leaves it unknown",
+         "\x1b[1;5",
+         "A",
+         {K('A', 0x1E)}},
+        {"a cursor key follows at once", "\x1b[<0;1", "\x1b[B", {X(0x50)}},
+        {"a key typed after the pause", "\x1b[1;5", "ab", {K('a', 0x1E), K('b', 0x30)}},
+        {"Enter follows", "\x1b[2", "\r", {K(0x0D, 0x1C)}},
+        {"Alt+[ stays a key", "\x1b[", "A", {K(0, 0x1A), K('A', 0x1E)}},
+        {"Esc stays a key", "\x1b", "x", {K(0x1B, 0x01), K('x', 0x2D)}},
+        {"a cut-off character", "\xe2\x98", "y", {K('y', 0x15)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Decoder d;
+        std::vector<InputEvent> out;
+        d.Feed(c.cutOff, out);
+        d.Flush(out);
+        EXPECT_FALSE(d.HasPartial());
+        d.Feed(c.rest, out);
+        EXPECT_EQ(Describe(out), Describe(c.events));
+    }
+}
+
 // Arbitrary bytes (fixed seeds): however the input is cut into reads, the
 // decoder sees the same events.
 TEST(Decoder, RandomInputDecodesTheSameHoweverItIsSplit) {
