@@ -3,6 +3,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <array>
+#include <cerrno>
+
 #include "platform/emulated/dos_names.h"
 
 namespace platform::emulated {
@@ -19,12 +22,53 @@ std::string DirectoryOrCurrent(const std::string& directory) {
     return directory.empty() ? "." : directory;
 }
 
+namespace {
+// Parts with few letters are found by asking for each spelling in byte order
+// (capitals sort first) rather than reading the whole directory, which costs
+// far more in a large one. Only a clear "no such entry" passes a spelling by;
+// when none is there, or an answer is unclear, the directory is read.
+constexpr int kMaxProbedLetters = 4;
+
+std::optional<std::string> ProbeSpellings(const std::string& directory, const std::string& part) {
+    std::array<size_t, kMaxProbedLetters> letters{};
+    int count = 0;
+    for (size_t i = 0; i < part.size(); ++i) {
+        char c = part[i];
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            if (count == kMaxProbedLetters)
+                return std::nullopt;
+            letters[static_cast<size_t>(count++)] = i;
+        }
+    }
+    std::string spelling = part;
+    for (unsigned lower = 0; lower < (1u << count); ++lower) {
+        for (int j = 0; j < count; ++j) {
+            char c = spelling[letters[static_cast<size_t>(j)]];
+            bool small = (lower >> (count - 1 - j)) & 1u;
+            char base = static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+            spelling[letters[static_cast<size_t>(j)]] =
+                small ? static_cast<char>(base - 'A' + 'a') : base;
+        }
+        if (spelling == part)
+            continue; // asked for already
+        struct stat st {};
+        if (lstat(JoinPath(directory, spelling).c_str(), &st) == 0)
+            return spelling;
+        if (errno != ENOENT)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+} // namespace
+
 std::optional<std::string> FindEntry(const std::string& directory, const std::string& part) {
     if (part == "." || part == "..")
         return part;
     struct stat st {};
     if (lstat(JoinPath(directory, part).c_str(), &st) == 0)
         return part;
+    if (std::optional<std::string> spelling = ProbeSpellings(directory, part))
+        return spelling;
     DIR* dir = opendir(DirectoryOrCurrent(directory).c_str());
     if (dir == nullptr)
         return std::nullopt;

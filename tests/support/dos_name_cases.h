@@ -54,6 +54,14 @@ inline const std::vector<DosNameCase>& DosNameCases() {
          {"README.TXT"},
          "README.",
          nullptr},
+        // Names of few letters are looked for spelling by spelling.
+        {"a short name the same way", {"ab.c", "aB.c", "Ab.C"}, "AB.C", "Ab.C"},
+        {"a short name, capitals first from the left", {"aB.C", "ab.c", "AB.c"}, "Ab.C", "AB.c"},
+        {"a short directory the same way",
+         {"dir/Work.cfg", "Dir/Work.cfg", "DIr/work.cfg"},
+         "dIR\\WORK.CFG",
+         "DIr/work.cfg"},
+        {"a short name that matches none", {"ab.cd", "abc"}, "AB.C", nullptr},
     };
     return cases;
 }
