@@ -22,11 +22,14 @@ TEST(PlaceOutputEnd, LastLineOfTheOutputOnRow24AtMost) {
         {"an unfinished last line counts", Position{40, 5}, 40, {16, {24, 5}}},
         {"the cursor on row 25 of 25 rows", Position{25, 1}, 25, {0, {25, 1}}},
         {"an unfinished row 25 goes up one", Position{25, 9}, 25, {1, {24, 9}}},
-        {"row 24 of 24 rows", Position{24, 7}, 24, {0, {24, 7}}},
+        {"an unfinished row 24 of 24 rows stays", Position{24, 7}, 24, {0, {24, 7}}},
+        {"the bottom of 24 rows reached: down one", Position{24, 1}, 24, {-1, {25, 1}}},
+        {"row 23 of 24 rows stays", Position{23, 1}, 24, {0, {23, 1}}},
+        {"a short output on 24 rows stays", Position{3, 1}, 24, {0, {3, 1}}},
         {"at the top (a full-screen program's exit)", Position{1, 1}, 30, {0, {1, 1}}},
         {"no answer: the start of the bottom row", std::nullopt, 40, {15, {25, 1}}},
         {"no answer on 25 rows", std::nullopt, 25, {0, {25, 1}}},
-        {"no answer on 24 rows", std::nullopt, 24, {0, {24, 1}}},
+        {"no answer on 24 rows", std::nullopt, 24, {-1, {25, 1}}},
         {"a report below the bottom (resized)", Position{50, 1}, 30, {5, {25, 1}}},
     };
     for (const Row& row : rows) {
