@@ -124,9 +124,10 @@ TEST_F(E2eTest, LongOutputOnATallerTerminalEndsOnRow24WithTheRestInTheScrollback
     }
 }
 
-TEST_F(E2eTest, LongOutputOnEightyByTwentyFourEndsOnRow24UnderThePrompt) {
-    // An 80 x 24 terminal scrolls one row sooner than the PC's 25 rows; the
-    // output's last line must still end on row 24, whole, under the prompt.
+TEST_F(E2eTest, OutputEndsWhereTheCommandLeftTheCursor) {
+    // The output's last line ends on row 24 at most, as on the PC's 25 rows;
+    // an 80 x 24 terminal scrolls one row sooner, and its last line must still
+    // end on row 24, whole, under the prompt.
     const std::string last = "this-is-the-last-line-of-a-long-output-that-matters";
     struct Row {
         const char* name;
@@ -134,28 +135,36 @@ TEST_F(E2eTest, LongOutputOnEightyByTwentyFourEndsOnRow24UnderThePrompt) {
         std::string command;
         std::vector<std::string> expected; // rows 1 to 24
     };
-    std::vector<std::string> longOn24 = {""}, longOn25, unfinished;
-    for (int line = 9; line <= 29; ++line)
-        longOn24.push_back(std::to_string(line));
-    for (int line = 8; line <= 29; ++line)
-        longOn25.push_back(std::to_string(line));
-    for (int line = 8; line <= 29; ++line)
+    std::vector<std::string> unfinished;
+    for (int line = 28; line <= 49; ++line)
         unfinished.push_back(std::to_string(line));
-    for (std::vector<std::string>* picture : {&longOn24, &longOn25, &unfinished})
-        picture->push_back("30  " + std::string(kPrompt));
-    longOn24.push_back(last);
-    longOn25.push_back(last);
+    unfinished.push_back("50  " + std::string(kPrompt));
     unfinished.push_back("tail");
     std::vector<std::string> shortOutput = {"one", "two"};
     shortOutput.resize(22);
     shortOutput.push_back("    " + std::string(kPrompt));
     shortOutput.push_back("");
+    std::vector<std::string> longOn24 = {""}, longOn25, unfinishedOn24;
+    for (int line = 9; line <= 29; ++line)
+        longOn24.push_back(std::to_string(line));
+    for (int line = 8; line <= 29; ++line) {
+        longOn25.push_back(std::to_string(line));
+        unfinishedOn24.push_back(std::to_string(line));
+    }
+    for (std::vector<std::string>* picture : {&longOn24, &longOn25, &unfinishedOn24})
+        picture->push_back("30  " + std::string(kPrompt));
+    longOn24.push_back(last);
+    longOn25.push_back(last);
+    unfinishedOn24.push_back("tail");
     const std::string longCommand = "seq 1 30; echo " + last;
     const Row rows[] = {
-        {"a long output on 24 rows", 24, longCommand, longOn24},
+        {"a short output stays at the top", 40, "echo one; echo two", shortOutput},
+        {"an unfinished last line goes to row 24", 40, "seq 1 50; printf tail", unfinished},
+        {"a long output on 24 rows moves down one", 24, longCommand, longOn24},
         {"the same on 25 rows", 25, longCommand, longOn25},
         {"a short output on 24 rows stays at the top", 24, "echo one; echo two", shortOutput},
-        {"an unfinished last line on row 24 stays", 24, "seq 1 30; printf tail", unfinished},
+        {"an unfinished last line on row 24 of 24 stays", 24, "seq 1 30; printf tail",
+         unfinishedOn24},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -173,42 +182,6 @@ TEST_F(E2eTest, LongOutputOnEightyByTwentyFourEndsOnRow24UnderThePrompt) {
         }
         t.Type("x");
         EXPECT_TRUE(t.WaitForText("Please make your selection")) << Screen();
-    }
-}
-
-TEST_F(E2eTest, OutputEndsWhereTheCommandLeftTheCursor) {
-    struct Row {
-        const char* name;
-        std::string command;
-        std::vector<std::string> expected; // rows 1 to 24
-    };
-    std::vector<std::string> unfinished;
-    for (int line = 28; line <= 49; ++line)
-        unfinished.push_back(std::to_string(line));
-    unfinished.push_back("50  " + std::string(kPrompt));
-    unfinished.push_back("tail");
-    std::vector<std::string> shortOutput = {"one", "two"};
-    shortOutput.resize(22);
-    shortOutput.push_back("    " + std::string(kPrompt));
-    shortOutput.push_back("");
-    const Row rows[] = {
-        {"a short output stays at the top", "echo one; echo two", shortOutput},
-        {"an unfinished last line goes to row 24", "seq 1 50; printf tail", unfinished},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        WriteFile("Z7MENU.CFG", MenuFile({"Run", row.command}));
-        LaunchOptions options;
-        options.rows = 40;
-        PtyTerminal& t = Start(options);
-        ASSERT_TRUE(t.WaitForText("Run")) << Screen();
-        t.Type("\r");
-        ASSERT_TRUE(t.WaitForText(kPrompt)) << Screen();
-        for (size_t r = 0; r < row.expected.size(); ++r) {
-            const std::string& text = row.expected[r];
-            EXPECT_EQ(t.Row(static_cast<int>(r) + 1), text + std::string(80 - text.size(), ' '))
-                << r + 1 << Screen();
-        }
     }
 }
 
