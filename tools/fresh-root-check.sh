@@ -66,8 +66,10 @@ debootstrap --variant=minbase bookworm "$root" http://deb.debian.org/debian >"$r
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 step "clone of $commit"
-git clone --quiet --no-hardlinks "$repository" "$root/root/z7menu"
-git -C "$root/root/z7menu" checkout --quiet --detach "$commit"
+# The clone lives in the home folder of the root's root user.
+clone="$root/root/z7menu"
+git clone --quiet --no-hardlinks "$repository" "$clone"
+git -C "$clone" checkout --quiet --detach "$commit"
 
 mount_in_root /proc -t proc proc
 mount_in_root /sys -t sysfs sysfs
@@ -79,7 +81,7 @@ mount_in_root /dev/shm -t tmpfs tmpfs
 inside() {
     setsid -w chroot "$root" /usr/bin/env -i HOME=/root CI=true \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        bash -c "cd /root/z7menu && $1" </dev/null
+        bash -c "cd ~/z7menu && $1" </dev/null
 }
 # The test command's packages beyond what running needs.
 test_only="libgtest-dev libvterm-dev g++-multilib clang clang-format dosbox python3 file"
