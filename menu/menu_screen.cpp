@@ -1,4 +1,5 @@
 // The menu screen and the command launch.
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -81,17 +82,11 @@ void DrawMenuScreen() {
 }
 
 // A menu file shorter than the one the window was kept for: the window
-// shows its last entries, and the current entry is one of them.
+// shows its last entries. (The selector keeps the current entry in the
+// window it is given.)
 void BringWindowIntoRange() {
-    int16_t lastTop = static_cast<int16_t>(EntryCount - kWindowRows + 1);
-    if (lastTop < 1)
-        lastTop = 1;
-    if (WindowTop > lastTop)
-        WindowTop = lastTop;
-    if (WindowTop < 1)
-        WindowTop = 1;
-    if (Choice > EntryCount)
-        Choice = EntryCount;
+    int16_t lastTop = std::max<int16_t>(static_cast<int16_t>(EntryCount - kWindowRows + 1), 1);
+    WindowTop = std::clamp<int16_t>(WindowTop, 1, lastTop);
 }
 
 // The selector's result code. The window starts where the last call left
