@@ -128,8 +128,10 @@ void MoveCursor(int16_t row, int16_t column) {
     SyncBiosCursor();
 }
 
-void WriteText(const Text& text) {
-    PointerHidden hidden;
+namespace {
+
+// WriteText with the pointer already hidden.
+void PutText(const Text& text) {
     int16_t room = static_cast<int16_t>(kConsoleColumns + 1 - Console.column);
     if (text.length > room && Console.column != 1)
         LineEnd();
@@ -138,9 +140,16 @@ void WriteText(const Text& text) {
     SyncBiosCursor();
 }
 
+} // namespace
+
+void WriteText(const Text& text) {
+    PointerHidden hidden;
+    PutText(text);
+}
+
 void WriteLine(const Text& text) {
     PointerHidden hidden;
-    WriteText(text);
+    PutText(text);
     LineEnd();
     SyncBiosCursor();
 }
