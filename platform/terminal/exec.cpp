@@ -46,7 +46,7 @@ bool GroupRuns(pid_t group) {
         return false;
     bool runs = false;
     while (dirent* entry = readdir(proc)) {
-        if (runs || entry->d_name[0] < '1' || entry->d_name[0] > '9')
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
             continue;
         std::string path = std::string("/proc/") + entry->d_name + "/stat";
         char stat[512];
@@ -63,8 +63,10 @@ bool GroupRuns(pid_t group) {
         char state = 0;
         long parent = 0, pgrp = 0;
         if (rest && std::sscanf(rest + 1, " %c %ld %ld", &state, &parent, &pgrp) == 3 &&
-            pgrp == group && std::strchr("TtZX", state) == nullptr)
+            pgrp == group && std::strchr("TtZX", state) == nullptr) {
             runs = true;
+            break;
+        }
     }
     closedir(proc);
     return runs;
