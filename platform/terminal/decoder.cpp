@@ -386,13 +386,13 @@ std::string Decoder::TakePending() {
 }
 
 void Decoder::Flush(std::vector<InputEvent>& out) {
+    bool sequence =
+        pending_.size() >= 2 && pending_[0] == '\x1b' && (pending_[1] == '[' || pending_[1] == 'O');
     if (pending_ == "\x1b")
         out.push_back(KeyEvent(keys::kEsc));
-    else if (pending_.size() == 2 && pending_[0] == '\x1b' &&
-             (pending_[1] == '[' || pending_[1] == 'O'))
+    else if (sequence && pending_.size() == 2)
         out.push_back(KeyEvent(keys::AltOf(static_cast<uint8_t>(pending_[1]))));
-    else if (pending_.size() > 2 && pending_[0] == '\x1b' &&
-             (pending_[1] == '[' || pending_[1] == 'O'))
+    else if (sequence)
         afterCutOff_ = true;
     pending_.clear();
     discarding_ = false;
