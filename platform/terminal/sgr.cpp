@@ -192,11 +192,10 @@ SgrBytes SgrOf(const std::optional<Pen>& from, const Pen& to, const Look& look) 
         if (change.size <= parameters.size)
             parameters = change;
     }
-    std::copy(kCsi.begin(), kCsi.end(), out.bytes.begin());
-    std::copy(parameters.bytes.begin(), parameters.bytes.begin() + parameters.size,
-              out.bytes.begin() + 2);
-    out.bytes[2 + parameters.size] = kSelectGraphicRendition;
-    out.size = static_cast<uint8_t>(parameters.size + 3);
+    char* at = std::copy(kCsi.begin(), kCsi.end(), out.bytes.data());
+    at = std::copy(parameters.bytes.begin(), parameters.bytes.begin() + parameters.size, at);
+    *at++ = kSelectGraphicRendition;
+    out.size = static_cast<uint8_t>(at - out.bytes.data());
     return out;
 }
 
