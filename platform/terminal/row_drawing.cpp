@@ -35,6 +35,16 @@ const std::array<Utf8Glyph, 256>& Glyphs() {
     return glyphs;
 }
 
+// A pen that shows a blank of pen `blank` and keeps the terminal's
+// foreground, so that a blank sends no change of it.
+Pen KeepForeground(const std::optional<Pen>& terminal, const Pen& blank) {
+    Pen keep = terminal ? *terminal : Pen{};
+    keep.background = blank.background;
+    keep.blink = blank.blink;
+    keep.underline = keep.reverse = false;
+    return keep;
+}
+
 // Prints the cell at `column` where the cursor stands.
 template <class Sink>
 void Print(Sink& out, Renderer::State& state, const CellLook* target, int column, const Look& look,
@@ -45,10 +55,7 @@ void Print(Sink& out, Renderer::State& state, const CellLook* target, int column
         if (pen.foreground == Pen::kAny) {
             // A blank: keep the terminal's foreground, or take on the next
             // visible cell's pen now if that fits and costs no more.
-            Pen keep = state.pen ? *state.pen : Pen{};
-            keep.background = pen.background;
-            keep.blink = pen.blink;
-            keep.underline = keep.reverse = false;
+            Pen keep = KeepForeground(state.pen, pen);
             pen = keep;
             for (int c = column + 1; c < kColumns; ++c) {
                 const Pen& next = target[c].pen;
@@ -92,9 +99,7 @@ int EraseRun(Sink& out, Renderer::State& state, const RowWork& work, int column,
     while (next < kColumns && !work.send[next])
         ++next;
     Position after{work.row + 1, next + 1};
-    Pen pen = state.pen ? *state.pen : Pen{};
-    pen.background = Pen::kDefault;
-    pen.blink = pen.underline = pen.reverse = false;
+    Pen pen = KeepForeground(state.pen, work.target[column].pen);
     bool penFits = state.pen && Shows(*state.pen, work.target[column].pen);
     SgrBytes sgr = SgrOf(state.pen, penFits ? *state.pen : pen, look);
     int erase = sgr.size + CsiLength(run) + (next < kColumns ? Path(state.at, after).length : 0);
