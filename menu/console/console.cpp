@@ -96,6 +96,8 @@ void TakeCursorFromBios() {
     Console.column = static_cast<int16_t>(r.dl() + 1);
 }
 
+namespace {
+
 // The mouse driver saves the cell under the pointer when it draws it and
 // puts it back when it takes the pointer away, so the console clears,
 // scrolls and writes with the pointer hidden, as the toolkit's fill does: a
@@ -108,6 +110,8 @@ public:
     PointerHidden(const PointerHidden&) = delete;
     PointerHidden& operator=(const PointerHidden&) = delete;
 };
+
+} // namespace
 
 void ClearScreen() {
     PointerHidden hidden;
