@@ -29,6 +29,14 @@ bool IsNameCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+// Host text as the PC takes it: on a UTF-8 host in code page 437, when each
+// of its characters has a byte there.
+std::optional<std::string> ForPc(const std::string& text, const HostCodeset& codeset) {
+    if (IsAscii(text) || !codeset.Utf8())
+        return text;
+    return HostTextToPc(text);
+}
+
 std::string UpperNameCharacters(std::string_view text, size_t most) {
     std::string out;
     for (char c : text)
@@ -40,9 +48,9 @@ std::string UpperNameCharacters(std::string_view text, size_t most) {
 // The name under which the PC sees a file of its own drive: the file's own
 // name when the PC can take it, else an 8.3 form of it. To the program a
 // blank ends the name, a ? asks for the help pages and a * is a wildcard.
-std::string ShortFileName(const std::string& hostPath, bool hostUtf8) {
+std::string ShortFileName(const std::string& hostPath, const HostCodeset& codeset) {
     std::string name = hostPath.substr(hostPath.rfind('/') + 1);
-    std::optional<std::string> pc = hostUtf8 ? HostTextToPc(name) : name;
+    std::optional<std::string> pc = ForPc(name, codeset);
     if (pc && pc->find_first_of(" ?*") == std::string::npos && pc->size() + 2 <= kNameLimit)
         return *pc;
     size_t dot = name.rfind('.');
@@ -54,8 +62,8 @@ std::string ShortFileName(const std::string& hostPath, bool hostUtf8) {
 
 } // namespace
 
-PcCommandLine CommandLineForPc(const std::vector<std::string>& arguments, bool hostUtf8,
-                               const RegularFileCheck& regularFile) {
+PcCommandLine CommandLineForPc(const std::vector<std::string>& arguments,
+                               const HostCodeset& codeset, const RegularFileCheck& regularFile) {
     PcCommandLine line;
     char drive = kFirstDrive;
     for (const std::string& argument : arguments) {
@@ -64,16 +72,19 @@ PcCommandLine CommandLineForPc(const std::vector<std::string>& arguments, bool h
         if (line.tail.size() >= dos::kPspTailLength)
             break;
         std::string pc = argument;
-        if (IsHostPath(argument, regularFile))
+        bool hostPath = IsHostPath(argument, regularFile);
+        if (hostPath)
             std::replace(pc.begin(), pc.end(), '/', '\\');
-        std::optional<std::string> text = hostUtf8 ? HostTextToPc(pc) : pc;
+        std::optional<std::string> text = ForPc(pc, codeset);
         if (!text || text->size() > kNameLimit || text->find(' ') != std::string::npos) {
             std::optional<std::string> file;
             if (drive >= kLastDrive && (file = regularFile(argument))) {
-                std::string shortName = std::string{drive--, ':'} + ShortFileName(*file, hostUtf8);
+                std::string shortName = std::string{drive--, ':'} + ShortFileName(*file, codeset);
                 line.shortNames.push_back({shortName, *file});
                 text = shortName;
             }
+        } else if (hostPath) {
+            line.hostPaths.push_back({*text, argument});
         }
         line.tail += ' ';
         line.tail += text.value_or(pc);

@@ -14,6 +14,7 @@ namespace platform::terminal {
 struct PcCommandLine {
     std::string tail;
     std::vector<ShortName> shortNames; // for the host files named in it
+    std::vector<ShortName> hostPaths;  // the host paths in it, as the PC was given them
 };
 
 // The host file (its path) that a host path names, when it is a regular file.
@@ -35,8 +36,8 @@ using RegularFileCheck = std::function<std::optional<std::string>(const std::str
 // as a short name of the terminal PC's own: a drive letter of its own (Z:,
 // then Y: ...) and the file's name, or an 8.3 form of it (MYMENU~1.CFG)
 // when the PC cannot take the name itself either.
-PcCommandLine CommandLineForPc(const std::vector<std::string>& arguments, bool hostUtf8,
-                               const RegularFileCheck& regularFile);
+PcCommandLine CommandLineForPc(const std::vector<std::string>& arguments,
+                               const HostCodeset& codeset, const RegularFileCheck& regularFile);
 
 // The host path of the regular file (following symbolic links) that a host
 // path names, found as the program finds names: each part case-insensitively.

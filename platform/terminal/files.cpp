@@ -80,18 +80,25 @@ struct Location {
     bool asItStands = false; // a short name's file: no lookup, no wildcard
 };
 
-// A short name leads to its host file, any other name through the lookup.
+Location AsItStands(const std::string& hostPath) {
+    size_t folder = hostPath.rfind('/') + 1; // 0 without a slash
+    return Location{{hostPath.substr(0, folder), hostPath.substr(folder)}, true};
+}
+
+// A short name leads to its host file, and so does a host path of the command
+// line while it names a regular file; any other name goes through the lookup.
 std::optional<Location> Locate(const HostNaming& naming, const char* name, bool keepLast,
                                uint16_t& error) {
-    for (const ShortName& shortName : naming.shortNames) {
-        if (SameIgnoringCase(shortName.pcName, name)) {
-            size_t folder = shortName.hostPath.rfind('/') + 1; // 0 without a slash
-            return Location{
-                {shortName.hostPath.substr(0, folder), shortName.hostPath.substr(folder)}, true};
-        }
-    }
-    std::optional<ResolvedName> r =
-        Resolve(naming.utf8 ? PcTextToHost(name) : std::string(name), keepLast, error);
+    for (const ShortName& shortName : naming.shortNames)
+        if (SameIgnoringCase(shortName.pcName, name))
+            return AsItStands(shortName.hostPath);
+    for (const ShortName& given : naming.hostPaths)
+        if (SameIgnoringCase(given.pcName, name) && IsRegularFile(given.hostPath))
+            return AsItStands(given.hostPath);
+    std::string_view pcName = name;
+    std::optional<ResolvedName> r = Resolve(
+        IsAscii(pcName) || !naming.codeset.Utf8() ? std::string(pcName) : PcTextToHost(pcName),
+        keepLast, error);
     if (!r)
         return std::nullopt;
     return Location{*r};
@@ -246,7 +253,8 @@ DosResult HostFiles::OpenPath(const std::string& path) {
         return FromErrno(e, FileOperation::Read);
     }
     lastEncoding_ = survey->Encoding();
-    files_.emplace(handle, OpenFile{fd, Presenter(survey->For(naming_.utf8)), {}, false});
+    bool utf8 = survey->DependsOnHostCodeset() && naming_.codeset.Utf8();
+    files_.emplace(handle, OpenFile{fd, Presenter(survey->For(utf8)), {}, false});
     return DosResult::Ok(handle);
 }
 
@@ -295,7 +303,7 @@ DosResult HostFiles::Close(uint16_t handle) {
 }
 
 std::string HostFiles::HostCommandLine(std::string_view pcText) const {
-    if (!naming_.utf8 || lastEncoding_ == TextEncoding::OtherUtf8)
+    if (IsAscii(pcText) || lastEncoding_ == TextEncoding::OtherUtf8 || !naming_.codeset.Utf8())
         return std::string(pcText);
     return PcTextToHost(pcText);
 }

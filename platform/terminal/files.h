@@ -13,7 +13,10 @@
 //
 // Short names: a host file whose name the PC cannot take is given to it
 // under a short name of the terminal PC's own (see arguments.h), which
-// stands for that file whatever the current directory holds.
+// stands for that file whatever the current directory holds. A host path
+// of the command line stands for its file too while it is a regular file,
+// under the name the PC was given for it: the file the user named, with no
+// lookup.
 //
 // Text: on a host whose text is UTF-8, a name leaving the PC has its bytes
 // 80h to FFh as their UTF-8 characters; a file is read as presentation.h
@@ -45,6 +48,7 @@
 
 #include "platform/emulated/dos_names.h"
 #include "platform/emulated/machine.h"
+#include "platform/terminal/host_codeset.h"
 #include "platform/terminal/presentation.h"
 
 namespace platform::terminal {
@@ -64,15 +68,19 @@ using emulated::WildcardMatch;
 // directory that cannot be found gives DOS error 3 in `error`.
 std::optional<std::string> ResolveName(std::string_view dosName, bool keepLast, uint16_t& error);
 
-// A name the terminal PC gave the PC for a host file.
+// A name the PC was given for a host file.
 struct ShortName {
     std::string pcName; // as the program may spell it: letters in any case
     std::string hostPath;
 };
 
 struct HostNaming {
-    bool utf8 = false; // the host's text is UTF-8
-    std::vector<ShortName> shortNames;
+    HostCodeset codeset = false;
+    std::vector<ShortName> shortNames; // the terminal PC's own, for files it cannot name
+    // The host paths of the command line, under the names the PC was given
+    // for them: a name the program asks for as given (in any case) is the
+    // file the user named, while it is there.
+    std::vector<ShortName> hostPaths;
 };
 
 class HostFiles {

@@ -1,8 +1,5 @@
 // z7menu on a Linux terminal: the menu program on the terminal PC.
-#include <langinfo.h>
-
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -43,10 +40,6 @@ int Print(const char* text) {
     return 1;
 }
 
-bool LocaleIsUtf8() {
-    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -60,15 +53,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", probe.error.c_str());
         return 1;
     }
-    // Only the character type: the host's text, never how numbers read.
-    std::setlocale(LC_CTYPE, "");
-    bool hostUtf8 = LocaleIsUtf8();
+    HostCodeset codeset = HostCodeset::OfLocale();
     PcCommandLine line =
-        CommandLineForPc(std::vector<std::string>(argv + 1, argv + argc), hostUtf8, RegularFileAt);
+        CommandLineForPc(std::vector<std::string>(argv + 1, argv + argc), codeset, RegularFileAt);
     platform::emulated::MachineConfig base;
     base.commandTail = line.tail;
     base.environment = DosEnvironment(environ);
     Terminal terminal;
-    TerminalPc pc(terminal, *probe.capabilities, base, HostNaming{hostUtf8, line.shortNames});
+    TerminalPc pc(terminal, *probe.capabilities, base,
+                  HostNaming{codeset, line.shortNames, line.hostPaths});
     menu::RunProgram();
 }

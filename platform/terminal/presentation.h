@@ -56,6 +56,8 @@ public:
     // Of the data after a byte-order mark that starts it.
     TextEncoding Encoding() const;
     Presentation For(bool hostUtf8) const;
+    // ASCII data without a byte-order mark is presented alike on every host.
+    bool DependsOnHostCodeset() const { return mark_ || Encoding() != TextEncoding::Ascii; }
 
 private:
     size_t seen_ = 0;

@@ -21,6 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+HostNaming Naming(bool utf8, std::vector<ShortName> shortNames = {},
+                  std::vector<ShortName> hostPaths = {}) {
+    return HostNaming{utf8, std::move(shortNames), std::move(hostPaths)};
+}
+
 class HostFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -272,7 +277,7 @@ TEST_F(HostFilesTest, Utf8FilesAreReadInCodePage437WhenEveryCharacterHasItsByte)
         {"a byte-order mark after the start: as it stands", "\xC3\xA9\xEF\xBB\xBF",
          "\xC3\xA9\xEF\xBB\xBF"},
     };
-    HostFiles utf8(HostNaming{true, {}});
+    HostFiles utf8(Naming(true));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Write("FILE.CFG", row.bytes);
@@ -312,7 +317,7 @@ TEST_F(HostFilesTest, CommandLinesLeaveInUtf8UnlessTheFileWasUtf8AsItStands) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Write("FILE.CFG", row.file);
-        HostFiles files(HostNaming{row.hostUtf8, {}});
+        HostFiles files(Naming(row.hostUtf8));
         ReadAll(files, "FILE.CFG", 512);
         EXPECT_EQ(files.HostCommandLine(row.pcLine), row.hostLine);
     }
@@ -322,8 +327,7 @@ TEST_F(HostFilesTest, NamesLeaveThePcInUtf8AndShortNamesLeadToTheirFiles) {
     Write("café.cfg", "accent");
     Write("My Menus/a rather long name for a menu.cfg", "short name");
     Write("WORK.CFG", "here");
-    HostFiles files(
-        HostNaming{true, {{"Z:WORK.CFG", "My Menus/a rather long name for a menu.cfg"}}});
+    HostFiles files(Naming(true, {{"Z:WORK.CFG", "My Menus/a rather long name for a menu.cfg"}}));
     EXPECT_EQ(files.FindFirst("CAF\x82.CFG").error, 0);
     EXPECT_EQ(ReadAll(files, "CAF\x82.CFG", 512), "accent");
     EXPECT_EQ(files.FindFirst("Z:WORK.CFG").error, 0);
@@ -353,14 +357,32 @@ TEST_F(HostFilesTest, ShortNamesLeadToTheirHostFilesAsTheyStand) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shortName.hostPath);
-        HostFiles files(HostNaming{true, {row.shortName}});
+        HostFiles files(Naming(true, {row.shortName}));
         EXPECT_EQ(files.FindFirst(row.shortName.pcName.c_str()).error, 0);
         EXPECT_EQ(ReadAll(files, row.shortName.pcName.c_str(), 512), row.data);
     }
     // A file gone since the start is not found.
-    HostFiles files(HostNaming{true, {{"Z:GONE~1.CFG", "My Menus/gone?.cfg"}}});
+    HostFiles files(Naming(true, {{"Z:GONE~1.CFG", "My Menus/gone?.cfg"}}));
     EXPECT_EQ(files.FindFirst("Z:GONE~1.CFG").error, dos::kFileNotFound);
     EXPECT_EQ(files.Open("Z:GONE~1.CFG").error, dos::kFileNotFound);
+}
+
+TEST_F(HostFilesTest, AHostPathOfTheCommandLineIsTheFileTheUserNamed) {
+    // The program asks for the name upper-cased; on its own the lookup would
+    // choose the first spelling in byte order, MENUS/A.CFG.
+    Write("MENUS/A.CFG", "capitals");
+    Write("menus/a.cfg", "as named");
+    HostFiles files(Naming(false, {}, {{"menus\\a.cfg", "menus/a.cfg"}}));
+    EXPECT_EQ(files.FindFirst("MENUS\\A.CFG").error, 0);
+    EXPECT_EQ(ReadAll(files, "MENUS\\A.CFG", 512), "as named");
+    EXPECT_EQ(ReadAll(files, "menus\\a.cfg", 512), "as named");
+    // Any other name, and the named path once it is no regular file, go
+    // through the lookup as before.
+    EXPECT_EQ(ReadAll(files, "MENUS\\..\\MENUS\\A.CFG", 512), "capitals");
+    fs::remove("menus/a.cfg");
+    fs::create_directory("menus/a.cfg");
+    EXPECT_EQ(files.FindFirst("MENUS\\A.CFG").error, 0);
+    EXPECT_EQ(ReadAll(files, "MENUS\\A.CFG", 512), "capitals");
 }
 
 TEST_F(HostFilesTest, OpenFailuresAsDosReportsThem) {

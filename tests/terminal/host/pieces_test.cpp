@@ -35,24 +35,44 @@ TEST(CommandLineForPc, ArgumentsJoinedWithHostPathsAsDosNames) {
         const char* name;
         std::vector<std::string> arguments;
         std::string tail;
+        std::vector<std::string> hostPaths; // that stand for their files under their PC names
     };
     const Row rows[] = {
-        {"none", {}, ""},
-        {"a name", {"menu.cfg"}, " menu.cfg"},
-        {"a relative path to a file", {"examples/Z7MENU.CFG"}, " examples\\Z7MENU.CFG"},
-        {"an absolute path to a file", {"/home/u/menus/work.cfg"}, " \\home\\u\\menus\\work.cfg"},
-        {"a file at the root", {"/menu.cfg"}, " \\menu.cfg"},
-        {"a switch stays", {"/x"}, " /x"},
-        {"a path to nothing is a path all the same", {"../menus/typo.cfg"}, " ..\\menus\\typo.cfg"},
-        {"so is a rooted one with a second slash", {"/no/such.cfg"}, " \\no\\such.cfg"},
-        {"a slash at the end", {"menus/"}, " menus\\"},
-        {"words joined by one blank", {"a", "b", "c"}, " a b c"},
-        {"blanks inside an argument stay", {"two  words"}, " two  words"},
-        {"-x and --x are names to the PC", {"--menu"}, " --menu"},
+        {"none", {}, "", {}},
+        {"a name", {"menu.cfg"}, " menu.cfg", {}},
+        {"a relative path to a file",
+         {"examples/Z7MENU.CFG"},
+         " examples\\Z7MENU.CFG",
+         {"examples/Z7MENU.CFG"}},
+        {"an absolute path to a file",
+         {"/home/u/menus/work.cfg"},
+         " \\home\\u\\menus\\work.cfg",
+         {"/home/u/menus/work.cfg"}},
+        {"a file at the root", {"/menu.cfg"}, " \\menu.cfg", {"/menu.cfg"}},
+        {"a switch stays", {"/x"}, " /x", {}},
+        {"a path to nothing is a path all the same",
+         {"../menus/typo.cfg"},
+         " ..\\menus\\typo.cfg",
+         {"../menus/typo.cfg"}},
+        {"so is a rooted one with a second slash",
+         {"/no/such.cfg"},
+         " \\no\\such.cfg",
+         {"/no/such.cfg"}},
+        {"a slash at the end", {"menus/"}, " menus\\", {"menus/"}},
+        {"words joined by one blank", {"a", "b", "c"}, " a b c", {}},
+        {"blanks inside an argument stay", {"two  words"}, " two  words", {}},
+        {"-x and --x are names to the PC", {"--menu"}, " --menu", {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(CommandLineForPc(row.arguments, false, regularFile).tail, row.tail);
+        PcCommandLine line = CommandLineForPc(row.arguments, false, regularFile);
+        EXPECT_EQ(line.tail, row.tail);
+        std::vector<std::string> hostPaths;
+        for (const ShortName& given : line.hostPaths) {
+            hostPaths.push_back(given.hostPath);
+            EXPECT_NE(line.tail.find(" " + given.pcName), std::string::npos) << given.pcName;
+        }
+        EXPECT_EQ(hostPaths, row.hostPaths);
     }
 }
 

@@ -1,0 +1,28 @@
+// Whether the host's text is UTF-8, as the locale's character set says.
+// Text in ASCII reads the same either way, so the locale is loaded only when
+// a text outside ASCII needs the answer: loading it is a good part of a
+// start.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace platform::terminal {
+
+class HostCodeset {
+public:
+    // A given answer, as tests and the host's own pieces pass it.
+    HostCodeset(bool utf8) : utf8_(utf8) {} // NOLINT(google-explicit-constructor)
+    // The locale's answer, asked when it is first needed.
+    static HostCodeset OfLocale() { return HostCodeset(); }
+
+    bool Utf8() const;
+
+private:
+    HostCodeset() = default;
+    mutable std::optional<bool> utf8_;
+};
+
+bool IsAscii(std::string_view text);
+
+} // namespace platform::terminal
