@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fclose(out);
     }
 
-    HostFiles files(HostNaming{hostUtf8, {{"Z:FUZZ.CFG", FilePath()}}});
+    HostFiles files(HostNaming{hostUtf8, {{"Z:FUZZ.CFG", FilePath()}}, {}});
     DosResult opened = files.Open("Z:FUZZ.CFG");
     if (opened.error != 0)
         Fail("the file does not open");
