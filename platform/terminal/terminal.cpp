@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,9 +34,7 @@ struct Shared {
     volatile sig_atomic_t page = 0;
     volatile sig_atomic_t terminating = SIGTERM;
     volatile sig_atomic_t ending = 0; // the program has begun to end
-    // The terminal opened a second time, non-blocking, for output: a write
-    // never waits in the kernel, and the descriptor the program shares
-    // with the shell and the commands keeps its flags.
+    // For output: OpenOutput()'s descriptor, once the terminal is made.
     int out = 1;
 };
 Shared shared;
@@ -92,21 +91,12 @@ void WriteAll(const char* bytes, size_t length) {
     }
 }
 
-// The terminal on standard output opened anew for non-blocking writes, or
-// standard output itself where it cannot be (a signal then still cuts a
-// waiting write short).
-int OpenOutput() {
-    constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = open("/proc/self/fd/1", kFlags);
-    if (fd < 0) {
-        if (const char* name = ttyname(1))
-            fd = open(name, kFlags);
-    }
-    if (fd >= 0 && isatty(fd))
-        return fd;
-    if (fd >= 0)
-        close(fd);
-    return 1;
+// Whether `fd` is a terminal, the one on standard output.
+bool IsOutputTerminal(int fd) {
+    unsigned int device = 0;
+    struct stat output {};
+    return ioctl(fd, TIOCGDEV, &device) == 0 && fstat(1, &output) == 0 &&
+           static_cast<dev_t>(device) == output.st_rdev;
 }
 
 void Append(char* buffer, size_t& used, std::string_view text) {
@@ -195,6 +185,27 @@ std::string Escaped(std::string_view name) {
 }
 
 } // namespace
+
+int OpenOutput() {
+    constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // Standard output is the controlling terminal as a rule, and /dev/tty
+    // opens that for a third of the cost of the walk through /proc.
+    int fd = open("/dev/tty", kFlags);
+    if (fd >= 0 && IsOutputTerminal(fd))
+        return fd;
+    if (fd >= 0)
+        close(fd);
+    fd = open("/proc/self/fd/1", kFlags);
+    if (fd < 0) {
+        if (const char* name = ttyname(1))
+            fd = open(name, kFlags);
+    }
+    if (fd >= 0 && isatty(fd))
+        return fd;
+    if (fd >= 0)
+        close(fd);
+    return 1;
+}
 
 Probe Judge(const char* term, const TerminfoAnswer& answer, const char* noColor,
             const char* colorTerm) {

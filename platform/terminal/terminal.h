@@ -45,6 +45,13 @@ TerminfoAnswer AskTerminfo(const char* term);
 Probe Judge(const char* term, const TerminfoAnswer& answer, const char* noColor,
             const char* colorTerm);
 
+// The terminal on standard output opened anew, non-blocking, for the
+// program's writes: a write never waits in the kernel, and the descriptor
+// the program shares with the shell and the commands keeps its flags.
+// Standard output itself where it cannot be (a signal then still cuts a
+// waiting write short).
+int OpenOutput();
+
 struct Size {
     int rows = 25;
     int columns = 80;
