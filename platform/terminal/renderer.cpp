@@ -20,17 +20,37 @@ constexpr int kCells = kColumns * kRows;
 
 } // namespace
 
-Renderer::Renderer(Look look) : look_(look) {
+constexpr Renderer::AttributeLook Renderer::LookIn(uint8_t attribute, const Look& look) {
+    AttributeLook a;
+    a.blank = LookOf(' ', attribute, look);
+    a.other = LookOf('X', attribute, look);
+    a.hides = a.other.glyph != 'X';
+    return a;
+}
+
+constexpr Renderer::AttributeLooks Renderer::LooksFor(const Look& look) {
+    AttributeLooks looks;
+    for (int a = 0; a < 256; ++a)
+        looks[a] = LookIn(static_cast<uint8_t>(a), look);
+    return looks;
+}
+
+// Only the adapter's kind matters to a cell's look, not the terminal's
+// colours.
+constinit const Renderer::AttributeLooks Renderer::kColourLooks = LooksFor(Look{});
+constinit const Renderer::AttributeLooks Renderer::kMonochromeLooks =
+    LooksFor(Look{ColourDepth::Colours16, true});
+constinit const Renderer::AttributeLook Renderer::kPlainLook = [] {
+    AttributeLook a;
+    a.blank = PlainLookOf(' ');
+    a.other = PlainLookOf('X');
+    return a;
+}();
+
+Renderer::Renderer(Look look)
+    : look_(look), attributeLooks_(look.monochromeText ? kMonochromeLooks : kColourLooks) {
     static_assert(std::has_unique_object_representations_v<CellLook>,
                   "looks are compared as bytes");
-    for (int a = 0; a < 256; ++a) {
-        uint8_t attribute = static_cast<uint8_t>(a);
-        attributeLooks_[a].blank = LookOf(' ', attribute, look_);
-        attributeLooks_[a].other = LookOf('X', attribute, look_);
-        attributeLooks_[a].hides = attributeLooks_[a].other.glyph != 'X';
-    }
-    plainLook_.blank = PlainLookOf(' ');
-    plainLook_.other = PlainLookOf('X');
     blankCost_.fill(-1);
     Forget();
 }
@@ -67,7 +87,7 @@ void Renderer::Target(const Page& page, int pointer) {
                                     : LookOf(cell.character, cell.attribute, look_, true);
                 continue;
             }
-            const AttributeLook& a = plain_ ? plainLook_ : attributeLooks_[cell.attribute];
+            const AttributeLook& a = plain_ ? kPlainLook : attributeLooks_[cell.attribute];
             if (IsBlank(cell.character) || a.hides) {
                 target_[i] = a.blank;
             } else {

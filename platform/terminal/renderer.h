@@ -70,16 +70,22 @@ private:
                  Flags& send) const;
     bool RowKnown(int row) const;
 
-    Look look_;
-    // The looks of a cell in each attribute: of a blank, and of any other
+    // The looks of a cell in an attribute: of a blank, and of any other
     // character (whose glyph is then the character's, unless `hides`).
     struct AttributeLook {
         CellLook blank, other;
         bool hides = false;
     };
-    std::array<AttributeLook, 256> attributeLooks_;
-    AttributeLook plainLook_; // of kPlainAttribute on a page all in it
-    bool plain_ = false;      // the last frame's page was
+    using AttributeLooks = std::array<AttributeLook, 256>;
+    static constexpr AttributeLook LookIn(uint8_t attribute, const Look& look);
+    static constexpr AttributeLooks LooksFor(const Look& look);
+    // Each attribute's, on the colour adapter's page and the monochrome one's.
+    static const AttributeLooks kColourLooks, kMonochromeLooks;
+    static const AttributeLook kPlainLook; // of kPlainAttribute on a page all in it
+
+    Look look_;
+    const AttributeLooks& attributeLooks_;
+    bool plain_ = false; // the last frame's page was
     // The last frame's page and pointer, and the looks they give.
     Page page_{};
     int pointer_ = -1;

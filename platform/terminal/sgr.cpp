@@ -28,59 +28,6 @@ const std::array<Rgb, 16> kVgaPalette = {{
 
 namespace {
 
-// The monochrome adapter: foreground 0 is invisible, or reversed on
-// background 7; foreground 1 on black underlined; intensity bold.
-CellLook MonochromeLook(uint8_t character, uint8_t attribute, bool pointer) {
-    CellLook l;
-    l.glyph = character;
-    uint8_t foreground = attribute & 7, background = (attribute >> 4) & 7;
-    bool reverse = foreground == 0 && background == 7;
-    if (foreground == 0 && !reverse) {
-        l.glyph = ' ';
-    } else {
-        l.pen.reverse = reverse;
-        l.pen.underline = foreground == 1 && background == 0;
-        l.pen.bold = (attribute & 8) != 0 && !reverse;
-        l.pen.blink = (attribute & 0x80) != 0;
-    }
-    if (pointer) {
-        l.pen.reverse = !l.pen.reverse;
-        l.pen.blink = false;
-    }
-    return l;
-}
-
-} // namespace
-
-CellLook LookOf(uint8_t character, uint8_t attribute, const Look& look, bool pointer) {
-    CellLook l;
-    if (look.monochromeText) {
-        l = MonochromeLook(character, attribute, pointer);
-    } else {
-        // The mouse driver's default text pointer: screen mask 77FFh, cursor mask 7700h.
-        if (pointer)
-            attribute = (attribute & 0x77) ^ 0x77;
-        l.glyph = character;
-        l.pen.foreground = attribute & 0x0F;
-        l.pen.background = (attribute >> 4) & 7;
-        l.pen.blink = (attribute & 0x80) != 0;
-    }
-    if (IsBlank(l.glyph)) {
-        l.glyph = ' ';
-        if (!l.pen.underline && !l.pen.reverse) {
-            l.pen.foreground = Pen::kAny;
-            l.pen.bold = false;
-        }
-    }
-    return l;
-}
-
-CellLook PlainLookOf(uint8_t character, bool pointer) {
-    return LookOf(character, kPlainAttribute, Look{ColourDepth::Colours16, true}, pointer);
-}
-
-namespace {
-
 // 8-colour terminals show the bright foregrounds as bold.
 bool Bold(const Pen& p, const Look& look) {
     return p.bold || (look.depth == ColourDepth::Colours8 && p.foreground != Pen::kDefault &&

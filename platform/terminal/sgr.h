@@ -37,13 +37,52 @@ struct CellLook {
 };
 
 // Whether a character shows as a blank: 00h, 20h and FFh.
-inline bool IsBlank(uint8_t character) {
+constexpr bool IsBlank(uint8_t character) {
     return character == 0x00 || character == 0x20 || character == 0xFF;
 }
 
 // The look of a character in an attribute; `pointer` shows it as the mouse
 // driver's text pointer does (colours inverted; reversed in monochrome).
-CellLook LookOf(uint8_t character, uint8_t attribute, const Look& look, bool pointer = false);
+// Constant, so that the renderer's table of the attributes' looks is made
+// when the program is compiled.
+constexpr CellLook LookOf(uint8_t character, uint8_t attribute, const Look& look,
+                          bool pointer = false) {
+    CellLook l;
+    l.glyph = character;
+    if (look.monochromeText) {
+        // The monochrome adapter: foreground 0 is invisible, or reversed on
+        // background 7; foreground 1 on black underlined; intensity bold.
+        uint8_t foreground = attribute & 7, background = (attribute >> 4) & 7;
+        bool reverse = foreground == 0 && background == 7;
+        if (foreground == 0 && !reverse) {
+            l.glyph = ' ';
+        } else {
+            l.pen.reverse = reverse;
+            l.pen.underline = foreground == 1 && background == 0;
+            l.pen.bold = (attribute & 8) != 0 && !reverse;
+            l.pen.blink = (attribute & 0x80) != 0;
+        }
+        if (pointer) {
+            l.pen.reverse = !l.pen.reverse;
+            l.pen.blink = false;
+        }
+    } else {
+        // The mouse driver's default text pointer: screen mask 77FFh, cursor mask 7700h.
+        if (pointer)
+            attribute = (attribute & 0x77) ^ 0x77;
+        l.pen.foreground = attribute & 0x0F;
+        l.pen.background = (attribute >> 4) & 7;
+        l.pen.blink = (attribute & 0x80) != 0;
+    }
+    if (IsBlank(l.glyph)) {
+        l.glyph = ' ';
+        if (!l.pen.underline && !l.pen.reverse) {
+            l.pen.foreground = Pen::kAny;
+            l.pen.bold = false;
+        }
+    }
+    return l;
+}
 
 // A page whose every cell is light grey on black (the cleared screen before
 // a command, the key prompt, the page after the end) is drawn in the
@@ -53,7 +92,9 @@ constexpr uint8_t kPlainAttribute = 0x07;
 
 // The look of a character of such a page: the terminal's default pen, as on
 // the monochrome display; the pointer in reverse video.
-CellLook PlainLookOf(uint8_t character, bool pointer = false);
+constexpr CellLook PlainLookOf(uint8_t character, bool pointer = false) {
+    return LookOf(character, kPlainAttribute, Look{ColourDepth::Colours16, true}, pointer);
+}
 
 // Whether the terminal's pen shows a cell of the wanted look (a pen with any
 // foreground takes a blank of the same background).
