@@ -75,6 +75,14 @@ void Print(Sink& out, Renderer::State& state, const CellLook* target, int column
         state.at.reset(); // never rely on where the cursor stands after the last column
 }
 
+// Prints the cells from `column` on that are sent one after another in the
+// pen the terminal has: their glyphs alone, at once. A blank that could be
+// erased ends the run, as erasing is weighed where such a run starts.
+// Where the run ends.
+template <class Sink>
+int PrintRun(Sink& out, Renderer::State& state, const RowWork& work, int column,
+             const std::array<Utf8Glyph, 256>& glyphs);
+
 // A blank in the terminal's default background: erasing the cell with the
 // default pen shows it, whatever the terminal's theme.
 bool Erasable(const CellLook& look) {
@@ -119,6 +127,27 @@ int EraseRun(Sink& out, Renderer::State& state, const RowWork& work, int column,
     return run;
 }
 
+template <class Sink>
+int PrintRun(Sink& out, Renderer::State& state, const RowWork& work, int column,
+             const std::array<Utf8Glyph, 256>& glyphs) {
+    if (!state.pen || !state.at)
+        return column;
+    std::array<char, kColumns * sizeof(Utf8Glyph::bytes)> bytes;
+    size_t size = 0;
+    int c = column;
+    for (; c < kColumns && work.send[c] && !Erasable(work.target[c]) &&
+           Shows(*state.pen, work.target[c].pen);
+         ++c) {
+        const Utf8Glyph& glyph = glyphs[work.target[c].glyph];
+        std::copy(glyph.bytes.begin(), glyph.bytes.end(), bytes.begin() + size);
+        size += glyph.size;
+    }
+    out.Put(std::string_view(bytes.data(), size));
+    if ((state.at->column += c - column) > kColumns)
+        state.at.reset(); // never rely on where the cursor stands after the last column
+    return c;
+}
+
 } // namespace
 
 template <class Sink>
@@ -139,6 +168,7 @@ void DrawRow(Sink& out, Renderer::State& state, const RowWork& work, const Look&
                 break;
             }
             Print(out, state, work.target, c, look, glyphs);
+            c = PrintRun(out, state, work, c + 1, glyphs) - 1; // the last cell printed
             int next = nextSent(c + 1);
             if (next >= kColumns)
                 return;
