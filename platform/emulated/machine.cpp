@@ -94,7 +94,11 @@ void Machine::Store(uint32_t linear, uint16_t value, uint8_t width) {
         memory_[linear + 1] = High(value);
     MarkVideo(linear, width);
     if (recording)
-        stores.push_back(StoreRecord{linear, value, width, interruptsEnabled_});
+        RecordStore(linear, value, width);
+}
+
+void Machine::RecordStore(uint32_t linear, uint16_t value, uint8_t width) {
+    stores.push_back(StoreRecord{linear, value, width, interruptsEnabled_});
 }
 
 void Machine::PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
@@ -182,7 +186,7 @@ uint8_t Machine::CursorColumn(uint8_t page) const {
 }
 
 void Machine::ClearVideoTouched() {
-    videoTouched_.reset();
+    videoTouched_.fill(0);
 }
 
 uint8_t Machine::ActivePage() const {

@@ -5,12 +5,14 @@
 // idle wait does, files, programs, the end) is its Host.
 #pragma once
 
-#include <bitset>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -185,11 +187,20 @@ public:
     // interrupt call: a program that waits in a loop on the clock reads it
     // and nothing else.
     uint32_t ClockReadsSinceCall() const { return clockReadsSinceCall_; }
-    // Video memory (B0000h to BFFFFh) written since the last
-    // ClearVideoTouched(), by a store or by the video BIOS: the terminal PC
-    // sends such cells even where it no longer knows what the terminal shows.
-    bool VideoTouched(uint32_t linear) const {
-        return linear >= kVideoStart && linear < kVideoEnd && videoTouched_[linear - kVideoStart];
+    // Cells of video memory (B0000h to BFFFFh, two bytes a cell) written
+    // since the last ClearVideoTouched(), by a store or by the video BIOS:
+    // the terminal PC sends such cells even where it no longer knows what
+    // the terminal shows. Of the `cells.size()` cells from `linear` (even).
+    void VideoCellsTouched(uint32_t linear, std::span<bool> cells) const {
+        if (linear < kVideoStart || linear + 2 * cells.size() > kVideoEnd) {
+            std::fill(cells.begin(), cells.end(), false);
+            return;
+        }
+        uint32_t first = (linear - kVideoStart) / 2;
+        for (uint32_t i = 0; i < cells.size(); ++i) {
+            uint32_t cell = first + i;
+            cells[i] = (videoTouched_[cell / 64] >> (cell % 64)) & 1;
+        }
     }
     void ClearVideoTouched();
 
@@ -206,12 +217,19 @@ private:
     template <typename Service> DosResult Guard(Service service);
     void Finish(const DosResult& result, Registers& r);
     void Store(uint32_t linear, uint16_t value, uint8_t width);
+    [[gnu::cold]] void RecordStore(uint32_t linear, uint16_t value, uint8_t width);
     void SetCursor(uint8_t page, uint8_t row, uint8_t column);
     bool IdleKeyStatus();
-    void MarkVideo(uint32_t linear, uint32_t length) {
-        for (uint32_t at = linear; at < linear + length; ++at)
-            if (at >= kVideoStart && at < kVideoEnd)
-                videoTouched_[at - kVideoStart] = true;
+    // A store of one or two bytes.
+    void MarkVideo(uint32_t linear, uint8_t width) {
+        MarkVideoByte(linear);
+        if (width == 2)
+            MarkVideoByte(linear + 1);
+    }
+    void MarkVideoByte(uint32_t linear) {
+        uint32_t offset = linear - kVideoStart; // wraps below the start
+        if (offset < kVideoEnd - kVideoStart)
+            videoTouched_[offset / 128] |= uint64_t{1} << (offset / 2 % 64);
     }
 
     Host& host_;
@@ -229,10 +247,10 @@ private:
     int statusCallsSinceNoKey_ = 0;
     uint32_t clockReadsSinceCall_ = 0;
     bool keyReadSinceNoKey_ = false; // INT 16h AH=00h, likewise
-    // One bit a byte of video memory (B0000h to BFFFFh).
+    // One bit a cell of video memory (B0000h to BFFFFh).
     static constexpr uint32_t kVideoStart = 0xB0000;
     static constexpr uint32_t kVideoEnd = 0xC0000;
-    std::bitset<kVideoEnd - kVideoStart> videoTouched_;
+    std::array<uint64_t, (kVideoEnd - kVideoStart) / 128> videoTouched_{};
     void* transferArea_ = nullptr;
     uint16_t extendedError_ = 0;
     std::vector<CriticalHandler> handlers_;

@@ -4,6 +4,8 @@
 #include "platform/terminal/terminal_pc.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "platform/services.h"
@@ -171,13 +173,14 @@ void TerminalPc::Present(std::optional<Position> cursor) {
     }
     const uint8_t* memory = machine_.VideoPage(machine_.ActivePage());
     uint32_t base = static_cast<uint32_t>(memory - machine_.Memory());
+    static_assert(sizeof(Cell) == 2 && offsetof(Cell, attribute) == 1, "cells as in video memory");
     Page page;
-    std::array<bool, kCells> touched{};
+    std::memcpy(page.data(), memory, sizeof page);
+    std::array<bool, kCells> touched;
+    machine_.VideoCellsTouched(base, touched);
     for (int i = 0; i < kCells; ++i) {
-        page[i] = Cell{memory[2 * i], memory[2 * i + 1]};
-        touched[i] = forced_[i] || machine_.VideoTouched(base + 2 * i) ||
-                     machine_.VideoTouched(base + 2 * i + 1);
-        stored_[i] = stored_[i] || touched[i];
+        touched[i] |= forced_[i];
+        stored_[i] |= touched[i];
     }
     // On a terminal of 24 rows the page's row 25 (empty) is not drawn.
     bool row25Shown = size_.rows >= kRows;
