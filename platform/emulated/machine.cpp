@@ -1,5 +1,6 @@
 #include "platform/emulated/machine.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -74,6 +75,7 @@ Machine& Machine::Current() {
 
 uint8_t Machine::PeekByte(uint16_t segment, uint16_t offset) {
     uint32_t at = Linear(segment, offset);
+    UseMemory(at);
     // A read of the count starts at its low byte; the bytes after it are read
     // as that update left them, so that a word is never torn between ticks.
     if (at == Linear(kBiosDataSegment, kTickCount)) {
@@ -89,6 +91,7 @@ uint16_t Machine::PeekWord(uint16_t segment, uint16_t offset) {
 }
 
 void Machine::Store(uint32_t linear, uint16_t value, uint8_t width) {
+    UseMemory(linear);
     memory_[linear] = Low(value);
     if (width == 2)
         memory_[linear + 1] = High(value);
@@ -156,7 +159,37 @@ uint16_t Machine::VideoSegment() const {
 uint8_t* Machine::VideoPage(uint8_t page) {
     uint16_t regen = Word(memory_[Linear(kBiosDataSegment, kRegenLength + 1)],
                           memory_[Linear(kBiosDataSegment, kRegenLength)]);
-    return &memory_[Linear(static_cast<uint16_t>(VideoSegment() + page * (regen / 16)), 0)];
+    uint32_t at = Linear(static_cast<uint16_t>(VideoSegment() + page * (regen / 16)), 0);
+    UseMemory(at);
+    return &memory_[at];
+}
+
+void Machine::BlankVideoPages(uint8_t attribute) {
+    constexpr uint8_t kLastPage = 7;
+    toBlank_ = {};
+    toBlank_.attribute = attribute;
+    uint8_t active = ActivePage();
+    BlankPages(0, active);
+    if (active == kLastPage)
+        return;
+    uint32_t start =
+        static_cast<uint32_t>(VideoPage(static_cast<uint8_t>(active + 1)) - memory_.get());
+    uint32_t end = static_cast<uint32_t>(VideoPage(kLastPage) - memory_.get()) +
+                   2u * config_.adapter.columns * config_.adapter.rows;
+    toBlank_ = {start, end - start, static_cast<uint8_t>(active + 1), kLastPage, attribute};
+}
+
+void Machine::BlankPages(uint8_t first, uint8_t last) {
+    uint8_t attribute = toBlank_.attribute;
+    toBlank_.length = 0; // before VideoPage(), which would blank them again
+    size_t bytes = 2u * config_.adapter.columns * config_.adapter.rows;
+    for (int page = first; page <= last; ++page) {
+        uint8_t* cells = VideoPage(static_cast<uint8_t>(page));
+        cells[0] = ' ';
+        cells[1] = attribute;
+        for (size_t done = 2; done < bytes; done *= 2)
+            std::memcpy(cells + done, cells, std::min(done, bytes - done));
+    }
 }
 
 void Machine::PushKey(uint8_t character, uint8_t scanCode) {

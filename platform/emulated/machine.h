@@ -164,9 +164,15 @@ public:
     void Interrupt(uint8_t number, Registers& registers);
     FarAddress HandlerAddress(CriticalHandler handler);
 
-    // Direct access for the hosts and the tests.
+    // Direct access for the hosts and the tests: the raw memory (video
+    // pages still to be blanked read as zeros there) and a video page's cells.
     uint8_t* Memory() { return memory_.get(); }
     uint8_t* VideoPage(uint8_t page);
+    // The video pages hold blanks in `attribute`, as the BIOS leaves them when
+    // it sets the mode. The pages after the active one are blanked when they
+    // are first read or written, so that the memory of pages the program
+    // never uses is never made resident.
+    void BlankVideoPages(uint8_t attribute);
     uint16_t VideoSegment() const;
     bool InterruptsEnabled() const { return interruptsEnabled_; }
     // What INT 21h AH=1Ah last set.
@@ -220,6 +226,12 @@ private:
     [[gnu::cold]] void RecordStore(uint32_t linear, uint16_t value, uint8_t width);
     void SetCursor(uint8_t page, uint8_t row, uint8_t column);
     bool IdleKeyStatus();
+    void BlankPages(uint8_t first, uint8_t last);
+    // Blanks the pages still to be blanked before `linear` is used.
+    void UseMemory(uint32_t linear) {
+        if (linear - toBlank_.start < toBlank_.length) [[unlikely]]
+            BlankPages(toBlank_.firstPage, toBlank_.lastPage);
+    }
     // A store of one or two bytes.
     void MarkVideo(uint32_t linear, uint8_t width) {
         MarkVideoByte(linear);
@@ -251,6 +263,12 @@ private:
     static constexpr uint32_t kVideoStart = 0xB0000;
     static constexpr uint32_t kVideoEnd = 0xC0000;
     std::array<uint64_t, (kVideoEnd - kVideoStart) / 128> videoTouched_{};
+    // Video pages still to be blanked, and the memory from the first one's
+    // start to the last one's end.
+    struct PagesToBlank {
+        uint32_t start = 0, length = 0;
+        uint8_t firstPage = 0, lastPage = 0, attribute = 0;
+    } toBlank_;
     void* transferArea_ = nullptr;
     uint16_t extendedError_ = 0;
     std::vector<CriticalHandler> handlers_;

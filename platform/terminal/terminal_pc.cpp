@@ -48,13 +48,7 @@ TerminalPc::TerminalPc(Terminal& terminal, const Capabilities& capabilities,
     // The pages hold blanks, as after the BIOS has set the mode; the
     // console's cursor stands on the last row of its text area, as after a
     // shell prompt.
-    for (uint8_t page = 0; page < 8; ++page) {
-        uint8_t* cells = machine_.VideoPage(page);
-        for (int i = 0; i < kCells; ++i) {
-            cells[2 * i] = ' ';
-            cells[2 * i + 1] = kBlankAttribute;
-        }
-    }
+    machine_.BlankVideoPages(kBlankAttribute);
     uint8_t* cursor = machine_.Memory() + (kBiosDataSegment << 4) + kCursorPositions;
     cursor[0] = StreamOutput::kStartColumn;
     cursor[1] = StreamOutput::kStartRow;

@@ -1,4 +1,7 @@
 // The emulated PC's own services, as the program relies on them.
+#include <algorithm>
+#include <functional>
+
 #include "platform/services.h"
 #include "tests/support/sim_test.h"
 
@@ -85,6 +88,59 @@ TEST(MachineEnvironment, StringsThatDoNotFitBelowThePspAreLeftOut) {
     uint32_t psp = platform::emulated::Machine::kPspSegment * 16u;
     EXPECT_EQ(memory[psp], 0xCD) << "the PSP is intact";
     EXPECT_EQ(memory[env + 16], 0) << "the block ends after the strings that fit";
+}
+
+// The pages after the active one are blanked as they are first used; each
+// way in sees the blanks, and a page stays untouched until then.
+TEST(MachineVideoPages, EveryPageHoldsBlanksFromItsFirstUse) {
+    using platform::emulated::Machine;
+    static constexpr uint8_t kAttribute = 0x07;
+    constexpr uint32_t kPageSize = 0x1000, kPageOne = 0xB9000, kCells = 80 * 25;
+    struct Row {
+        const char* name;
+        std::function<void(Machine&)> use;
+        int storedOnPage; // the page of the one cell the use stores (-1: none)
+    };
+    const Row rows[] = {
+        {"a read of a character of page 3",
+         [](Machine& m) { EXPECT_EQ(m.PeekByte(0xBB00, 2 * 81), ' '); }, -1},
+        {"a read of an attribute of page 7",
+         [](Machine& m) { EXPECT_EQ(m.PeekByte(0xBF00, 2 * (kCells - 1) + 1), kAttribute); }, -1},
+        {"a store into page 5", [](Machine& m) { m.PokeWord(0xBD00, 0, Word(0x1E, 'A')); }, 5},
+        {"a character written on page 2 by the video BIOS",
+         [](Machine& m) {
+             Registers r;
+             r.ax = Word(video::kSetCursor, 0);
+             r.bx = Word(2, 0);
+             r.dx = Word(3, 4);
+             m.Interrupt(kVideoBios, r);
+             r.ax = Word(video::kWriteCharAttr, 'B');
+             r.bx = Word(2, 0x1E);
+             r.cx = 1;
+             m.Interrupt(kVideoBios, r);
+         },
+         2},
+        {"the host's look at page 6", [](Machine& m) { m.VideoPage(6); }, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform::sim::SimPc pc;
+        Machine& m = pc.machine();
+        m.BlankVideoPages(kAttribute);
+        const uint8_t* memory = m.Memory();
+        EXPECT_TRUE(std::all_of(memory + kPageOne, memory + kPageOne + 7 * kPageSize,
+                                [](uint8_t b) { return b == 0; }))
+            << "pages 1 to 7 are left alone until they are used";
+        row.use(m);
+        for (uint8_t page = 0; page <= 7; ++page) {
+            const uint8_t* cells = m.VideoPage(page);
+            int others = 0;
+            for (uint32_t i = 0; i < kCells; ++i)
+                if (cells[2 * i] != ' ' || cells[2 * i + 1] != kAttribute)
+                    ++others;
+            EXPECT_EQ(others, page == row.storedOnPage ? 1 : 0) << "page " << int{page};
+        }
+    }
 }
 
 } // namespace
