@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 #include "platform/services.h"
 
@@ -16,9 +17,9 @@ constexpr uint32_t Linear(uint16_t segment, uint16_t offset) {
 }
 } // namespace
 
-Machine::Machine(Host& host, const MachineConfig& config)
-    : host_(host), config_(config), memory_(static_cast<uint8_t*>(std::calloc(kMemorySize, 1))),
-      previous_(current) {
+Machine::Machine(Host& host, MachineConfig config)
+    : host_(host), config_(std::move(config)),
+      memory_(static_cast<uint8_t*>(std::calloc(kMemorySize, 1))), previous_(current) {
     current = this;
     const AdapterProfile& a = config_.adapter;
     auto bda = [&](uint16_t offset) { return &memory_[Linear(kBiosDataSegment, offset)]; };

@@ -146,7 +146,7 @@ public:
     // DOS's own critical-error handler, in the INT 24h vector at start.
     static constexpr FarAddress kDosCriticalHandler{0x0010, 0xF100};
 
-    Machine(Host& host, const MachineConfig& config);
+    Machine(Host& host, MachineConfig config);
     ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;

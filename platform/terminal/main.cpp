@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "menu/program.h"
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
     base.commandTail = line.tail;
     base.environment = DosEnvironment(environ);
     Terminal terminal;
-    TerminalPc pc(terminal, *probe.capabilities, base,
+    TerminalPc pc(terminal, *probe.capabilities, std::move(base),
                   HostNaming{codeset, line.shortNames, line.hostPaths});
     menu::RunProgram();
 }

@@ -41,9 +41,9 @@ emulated::MachineConfig MachineFor(const Capabilities& capabilities, emulated::M
 }
 
 TerminalPc::TerminalPc(Terminal& terminal, const Capabilities& capabilities,
-                       const emulated::MachineConfig& base, HostNaming naming)
+                       emulated::MachineConfig base, HostNaming naming)
     : terminal_(terminal), capabilities_(capabilities),
-      machine_(*this, MachineFor(capabilities, base)), files_(std::move(naming)),
+      machine_(*this, MachineFor(capabilities, std::move(base))), files_(std::move(naming)),
       renderer_(LookFor(capabilities)) {
     // The pages hold blanks, as after the BIOS has set the mode; the
     // console's cursor stands on the last row of its text area, as after a

@@ -37,8 +37,8 @@ public:
     static constexpr uint8_t kTextRows = 24; // the console's text area, rows 1 to 24
     static constexpr uint8_t kBlankAttribute = 0x07;
 
-    TerminalPc(Terminal& terminal, const Capabilities& capabilities,
-               const emulated::MachineConfig& base, HostNaming naming = {});
+    TerminalPc(Terminal& terminal, const Capabilities& capabilities, emulated::MachineConfig base,
+               HostNaming naming = {});
     ~TerminalPc() override;
 
     emulated::Machine& machine() { return machine_; }
