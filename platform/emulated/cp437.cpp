@@ -36,24 +36,33 @@ const std::array<char32_t, 256> kCp437 = {
 };
 // clang-format on
 
-std::string Utf8(char32_t c) {
-    std::string s;
+uint8_t EncodeUtf8(char32_t c, char* bytes) {
+    auto put = [&](uint8_t i, char32_t byte) { bytes[i] = static_cast<char>(byte); };
     if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
+        put(0, c);
+        return 1;
     }
-    return s;
+    if (c < 0x800) {
+        put(0, 0xC0 | (c >> 6));
+        put(1, 0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        put(0, 0xE0 | (c >> 12));
+        put(1, 0x80 | ((c >> 6) & 0x3F));
+        put(2, 0x80 | (c & 0x3F));
+        return 3;
+    }
+    put(0, 0xF0 | (c >> 18));
+    put(1, 0x80 | ((c >> 12) & 0x3F));
+    put(2, 0x80 | ((c >> 6) & 0x3F));
+    put(3, 0x80 | (c & 0x3F));
+    return 4;
+}
+
+std::string Utf8(char32_t c) {
+    char bytes[4];
+    return std::string(bytes, EncodeUtf8(c, bytes));
 }
 
 char32_t Cp437Character(uint8_t byte) {

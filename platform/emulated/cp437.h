@@ -14,6 +14,8 @@ extern const std::array<char32_t, 256> kCp437;
 
 // The UTF-8 bytes of one Unicode character.
 std::string Utf8(char32_t code);
+// The same bytes into `bytes` (room for 4); how many.
+uint8_t EncodeUtf8(char32_t code, char* bytes);
 
 // Code page 437 as a text encoding: the character a byte 80h to FFh stands
 // for (FFh is the no-break space that shows as a blank); other bytes as they

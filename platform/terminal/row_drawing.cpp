@@ -25,11 +25,8 @@ struct Utf8Glyph {
 const std::array<Utf8Glyph, 256>& Glyphs() {
     static const std::array<Utf8Glyph, 256> glyphs = [] {
         std::array<Utf8Glyph, 256> g{};
-        for (int code = 0; code < 256; ++code) {
-            std::string bytes = emulated::Utf8(emulated::kCp437[code]);
-            g[code].size = static_cast<uint8_t>(bytes.size());
-            std::copy(bytes.begin(), bytes.end(), g[code].bytes.begin());
-        }
+        for (int code = 0; code < 256; ++code)
+            g[code].size = emulated::EncodeUtf8(emulated::kCp437[code], g[code].bytes.data());
         return g;
     }();
     return glyphs;
