@@ -1,20 +1,21 @@
-// terminfo, apart: its header defines macros with everyday names.
+// What a terminal's terminfo entry says, read by the program itself: the
+// library's setupterm would also query the terminal and the user's ids and
+// allocate all the entry's capabilities, for the four the program needs.
+// Apart, for terminfo's header defines macros with everyday names.
 #include "platform/terminal/terminal.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/terminal/escapes.h"
+#include "platform/terminal/terminfo_search.h"
 
 #include <term.h>
 
 namespace platform::terminal {
 
 namespace {
-bool Present(const char* capability) {
-    return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
-}
-
 // Whether the cursor address sequence, worked out for one cell, is the one
 // the page is drawn with; padding ("$<5>") is for the terminal's timing only.
 bool AnsiCursorAddress(const char* cup) {
@@ -38,16 +39,23 @@ bool AnsiCursorAddress(const char* cup) {
 
 TerminfoAnswer AskTerminfo(const char* term) {
     TerminfoAnswer answer;
-    int status = 0;
-    if (setupterm(term, 1, &status) != 0)
+    // As terminfo does, the variables are not heeded when the program was
+    // started with privileges its user does not have.
+    TerminfoVariables variables{.terminfo = secure_getenv("TERMINFO"),
+                                .home = secure_getenv("HOME"),
+                                .dirs = secure_getenv("TERMINFO_DIRS")};
+    std::optional<CompiledEntry> entry = FindCompiledEntry(term, variables);
+    // A generic type ("gn", such as "network") or a hard-copy one names no
+    // terminal to drive: terminfo's own set-up refuses them, and so, as for
+    // a type it lacks, does the program.
+    if (!entry || entry->Flag(kGenericType) || entry->Flag(kHardCopy))
         return answer;
     answer.found = true;
-    const char* cup = tigetstr(const_cast<char*>("cup"));
-    answer.addressesCursor = Present(cup);
+    const char* cup = entry->String(kCursorAddress);
+    answer.addressesCursor = cup != nullptr;
     answer.nonAnsiCursor = answer.addressesCursor && !AnsiCursorAddress(cup);
-    answer.colours = tigetnum(const_cast<char*>("colors"));
-    answer.knowsMouse = Present(tigetstr(const_cast<char*>("kmous")));
-    del_curterm(cur_term);
+    answer.colours = entry->Number(kMaxColours);
+    answer.knowsMouse = entry->String(kKeyMouse) != nullptr;
     return answer;
 }
 
