@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -133,39 +134,60 @@ std::optional<std::string> ReadString(const std::string& in, size_t& at) {
     return in.substr(colon + 1, size);
 }
 
+std::string SetuptermOutcome(const std::string& term) {
+    int status = 0;
+    if (setupterm(term.c_str(), 1, &status) != 0)
+        return "0";
+    std::string out = "1";
+    WriteString(out, TerminfoString("cup"));
+    WriteString(out, TerminfoString("kmous"));
+    out += std::to_string(tigetnum(const_cast<char*>("colors")));
+    del_curterm(cur_term);
+    return out;
+}
+
+Reading ParsedOutcome(const std::string& in) {
+    Reading r;
+    r.found = in[0] == '1';
+    if (r.found) {
+        size_t at = 1;
+        r.cup = ReadString(in, at);
+        r.kmous = ReadString(in, at);
+        r.colours = std::stoi(in.substr(at));
+    }
+    return r;
+}
+
 // setupterm's readings of the types, each written to the file `entryFile`
-// first when it is given: in a child process, with the variables set. A
-// type setupterm did not survive reads as none.
+// first when it is given: in child processes, `batch` types each, with the
+// variables set. A type setupterm did not survive reads as none, and so do
+// the rest of its batch.
 std::vector<std::optional<Reading>>
 SetuptermReadings(const std::vector<std::string>& terms, const Variables& v,
                   const std::string& entryFile = "",
-                  const std::vector<std::vector<unsigned char>>& entries = {}) {
+                  const std::vector<std::vector<unsigned char>>& entries = {}, size_t batch = 1) {
     std::vector<std::optional<Reading>> readings;
-    for (size_t i = 0; i < terms.size(); ++i) {
+    for (size_t first = 0; first < terms.size(); first += batch) {
+        size_t end = std::min(first + batch, terms.size());
         int fds[2];
         if (pipe(fds) != 0)
             ADD_FAILURE() << "pipe";
-        if (!entryFile.empty()) {
-            std::ofstream(entryFile, std::ios::binary | std::ios::trunc)
-                .write(reinterpret_cast<const char*>(entries[i].data()),
-                       static_cast<std::streamsize>(entries[i].size()));
-        }
         pid_t child = fork();
         if (child == 0) {
             close(fds[0]);
             Apply(v);
-            int status = 0;
-            std::string out;
-            if (setupterm(terms[i].c_str(), 1, &status) != 0) {
-                out = "0";
-            } else {
-                out = "1";
-                WriteString(out, TerminfoString("cup"));
-                WriteString(out, TerminfoString("kmous"));
-                out += std::to_string(tigetnum(const_cast<char*>("colors")));
+            for (size_t i = first; i < end; ++i) {
+                if (!entryFile.empty()) {
+                    std::ofstream(entryFile, std::ios::binary | std::ios::trunc)
+                        .write(reinterpret_cast<const char*>(entries[i].data()),
+                               static_cast<std::streamsize>(entries[i].size()));
+                }
+                std::string out = SetuptermOutcome(terms[i]);
+                out = std::to_string(out.size()) + ':' + out;
+                if (write(fds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size()))
+                    _exit(1);
             }
-            ssize_t written = write(fds[1], out.data(), out.size());
-            _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
+            _exit(0);
         }
         close(fds[1]);
         std::string in;
@@ -176,19 +198,17 @@ SetuptermReadings(const std::vector<std::string>& terms, const Variables& v,
         close(fds[0]);
         int status = 0;
         waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || in.empty()) {
-            readings.emplace_back();
-            continue;
+        size_t at = 0;
+        for (size_t i = first; i < end; ++i) {
+            size_t colon = in.find(':', at);
+            if (colon == std::string::npos) {
+                readings.emplace_back();
+                continue;
+            }
+            size_t size = std::stoul(in.substr(at, colon - at));
+            readings.emplace_back(ParsedOutcome(in.substr(colon + 1, size)));
+            at = colon + 1 + size;
         }
-        Reading r;
-        r.found = in[0] == '1';
-        if (r.found) {
-            size_t at = 1;
-            r.cup = ReadString(in, at);
-            r.kmous = ReadString(in, at);
-            r.colours = std::stoi(in.substr(at));
-        }
-        readings.emplace_back(r);
     }
     return readings;
 }
@@ -462,8 +482,8 @@ TEST(TerminfoReader, PathsUpToTheLongestAPathMayBe) {
     }
 }
 
-// Every cut of a legacy entry and of one of 32-bit numbers, and malformed
-// entries, read as setupterm reads them.
+// Every cut of a legacy entry and of one of 32-bit numbers reads as
+// setupterm reads it (which survives cuts: one child reads them all).
 TEST(TerminfoReader, TruncatedEntriesReadAsSetuptermReadsThem) {
     TemporaryFolder t;
     const std::string name = "z7-probe";
@@ -480,7 +500,7 @@ TEST(TerminfoReader, TruncatedEntriesReadAsSetuptermReadsThem) {
             cuts.emplace_back(whole.begin(), whole.begin() + static_cast<long>(n));
         std::vector<std::string> names(cuts.size(), name);
         std::vector<std::optional<Reading>> expected =
-            SetuptermReadings(names, v, file.string(), cuts);
+            SetuptermReadings(names, v, file.string(), cuts, cuts.size());
         size_t found = 0;
         for (size_t n = 0; n < cuts.size(); ++n) {
             SCOPED_TRACE(n);
