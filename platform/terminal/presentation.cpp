@@ -49,6 +49,8 @@ bool TextSurvey::Take(std::string_view bytes) {
         if (!afterCr_ && partial_.empty()) {
             const void* cr = std::memchr(at, kCarriageReturn, static_cast<size_t>(dataEnd - at));
             const char* stop = cr ? static_cast<const char*>(cr) : dataEnd;
+            if (!loneLf_ && std::memchr(at, kLineFeed, static_cast<size_t>(stop - at)))
+                loneLf_ = true; // no byte of the run follows a CR
             at = invalid_ ? stop : FirstHighByte(at, stop);
             if (at == dataEnd)
                 break;
@@ -57,6 +59,8 @@ bool TextSurvey::Take(std::string_view bytes) {
         auto byte = static_cast<uint8_t>(c);
         if (afterCr_ && byte != kLineFeed)
             loneCr_ = true;
+        if (!afterCr_ && byte == kLineFeed)
+            loneLf_ = true;
         afterCr_ = byte == kCarriageReturn;
         if (invalid_ || (partial_.empty() && byte < 0x80))
             continue;
@@ -93,7 +97,10 @@ TextEncoding TextSurvey::Encoding() const {
 Presentation TextSurvey::For(bool hostUtf8) const {
     TextEncoding encoding = Encoding();
     bool cp437 = hostUtf8 && encoding == TextEncoding::Cp437Utf8;
-    return {EveryCrBeforeLf(), cp437,
+    // A file whose LFs all follow CRs, seen to its end, reads the same with
+    // or without CRs put before its LFs: as it stands it goes straight to
+    // the PC.
+    return {EveryCrBeforeLf() && (loneLf_ || ended_), cp437,
             mark_ && (cp437 || (hostUtf8 && encoding == TextEncoding::Ascii))};
 }
 

@@ -61,9 +61,12 @@ public:
 
 private:
     size_t seen_ = 0;
-    bool ended_ = false;
+    bool ended_ = false; // short of the file's end: at a Ctrl-Z or the limit
     bool afterCr_ = false;
     bool loneCr_ = false;
+    // An LF that does not follow a CR: a data without one reads the same
+    // whether or not its LFs are presented as CR LF.
+    bool loneLf_ = false;
     std::string partial_; // the start of a character cut by a piece's end
     bool invalid_ = false;
     bool beyondAscii_ = false;

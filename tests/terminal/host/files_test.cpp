@@ -230,6 +230,33 @@ TEST_F(HostFilesTest, LineFeedsNotAfterACarriageReturnBecomeCrLfWhenEveryCrIsBef
     }
 }
 
+TEST(TextSurvey, AFileWhoseLineFeedsAllFollowCarriageReturnsIsPresentedAsItStands) {
+    // CRs put before its LFs would change nothing, so its reads go straight
+    // to the PC; a file with an LF alone, or seen only in part, keeps the rule.
+    struct Row {
+        const char* name;
+        std::vector<std::string> pieces;
+        bool lineFeedsAsCrLf;
+    };
+    const Row rows[] = {
+        {"CR LF lines", {"A\r\na.bat\r\n"}, false},
+        {"CR LF pairs cut by the pieces' ends", {"A\r", "\na.bat\r", "\n"}, false},
+        {"an LF alone", {"A\r\na.bat\n"}, true},
+        {"an LF alone in a later piece", {"A\r\n", "a.bat\n"}, true},
+        {"an LF alone after an accent", {"Caf\xC3\xA9\r\ne\xC3\xA9\n"}, true},
+        {"an LF alone inside a cut character", {"A\r\n\xC3", "\n"}, true},
+        {"data past a Ctrl-Z, unseen", {"A\r\n\x1a\n"}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TextSurvey survey;
+        for (const std::string& piece : row.pieces)
+            survey.Take(piece);
+        EXPECT_EQ(survey.For(true).lineFeedsAsCrLf, row.lineFeedsAsCrLf);
+        EXPECT_EQ(survey.For(false).lineFeedsAsCrLf, row.lineFeedsAsCrLf);
+    }
+}
+
 TEST_F(HostFilesTest, Utf8FilesAreReadInCodePage437WhenEveryCharacterHasItsByte) {
     struct Row {
         const char* name;
