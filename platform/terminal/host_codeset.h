@@ -11,8 +11,9 @@ namespace platform::terminal {
 
 class HostCodeset {
 public:
-    // A given answer, as tests and the host's own pieces pass it.
-    HostCodeset(bool utf8) : utf8_(utf8) {} // NOLINT(google-explicit-constructor)
+    // A given answer: not explicit, so that a bool stands for the codeset
+    // it says.
+    HostCodeset(bool utf8) : utf8_(utf8) {}
     // The locale's answer, asked when it is first needed.
     static HostCodeset OfLocale() { return HostCodeset(); }
 
