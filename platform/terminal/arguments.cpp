@@ -32,9 +32,7 @@ bool IsNameCharacter(char c) {
 // Host text as the PC takes it: on a UTF-8 host in code page 437, when each
 // of its characters has a byte there.
 std::optional<std::string> ForPc(const std::string& text, const HostCodeset& codeset) {
-    if (IsAscii(text) || !codeset.Utf8())
-        return text;
-    return HostTextToPc(text);
+    return codeset.Translates(text) ? HostTextToPc(text) : text;
 }
 
 std::string UpperNameCharacters(std::string_view text, size_t most) {

@@ -95,10 +95,8 @@ std::optional<Location> Locate(const HostNaming& naming, const char* name, bool 
     for (const ShortName& given : naming.hostPaths)
         if (SameIgnoringCase(given.pcName, name) && IsRegularFile(given.hostPath))
             return AsItStands(given.hostPath);
-    std::string_view pcName = name;
     std::optional<ResolvedName> r = Resolve(
-        IsAscii(pcName) || !naming.codeset.Utf8() ? std::string(pcName) : PcTextToHost(pcName),
-        keepLast, error);
+        naming.codeset.Translates(name) ? PcTextToHost(name) : std::string(name), keepLast, error);
     if (!r)
         return std::nullopt;
     return Location{*r};
@@ -303,7 +301,7 @@ DosResult HostFiles::Close(uint16_t handle) {
 }
 
 std::string HostFiles::HostCommandLine(std::string_view pcText) const {
-    if (IsAscii(pcText) || lastEncoding_ == TextEncoding::OtherUtf8 || !naming_.codeset.Utf8())
+    if (lastEncoding_ == TextEncoding::OtherUtf8 || !naming_.codeset.Translates(pcText))
         return std::string(pcText);
     return PcTextToHost(pcText);
 }

@@ -17,9 +17,10 @@ bool HostCodeset::Utf8() const {
     return *utf8_;
 }
 
-bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+bool HostCodeset::Translates(std::string_view text) const {
+    bool ascii = std::all_of(text.begin(), text.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !ascii && Utf8();
 }
 
 } // namespace platform::terminal

@@ -18,12 +18,13 @@ public:
     static HostCodeset OfLocale() { return HostCodeset(); }
 
     bool Utf8() const;
+    // Whether `text` changes as it crosses between the PC and the host: only
+    // text outside ASCII, and only on a UTF-8 host (asked only then).
+    bool Translates(std::string_view text) const;
 
 private:
     HostCodeset() = default;
     mutable std::optional<bool> utf8_;
 };
-
-bool IsAscii(std::string_view text);
 
 } // namespace platform::terminal
