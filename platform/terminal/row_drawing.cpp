@@ -42,6 +42,13 @@ Pen KeepForeground(const std::optional<Pen>& terminal, const Pen& blank) {
     return keep;
 }
 
+// The cursor after `cells` printed cells; where it stands past the last
+// column is never relied on.
+void Advance(Renderer::State& state, int cells) {
+    if ((state.at->column += cells) > kColumns)
+        state.at.reset();
+}
+
 // Prints the cell at `column` where the cursor stands.
 template <class Sink>
 void Print(Sink& out, Renderer::State& state, const CellLook* target, int column, const Look& look,
@@ -68,8 +75,7 @@ void Print(Sink& out, Renderer::State& state, const CellLook* target, int column
         state.pen = pen;
     }
     out.Put(glyphs[want.glyph].View());
-    if (++state.at->column > kColumns)
-        state.at.reset(); // never rely on where the cursor stands after the last column
+    Advance(state, 1);
 }
 
 // Prints the cells from `column` on that are sent one after another in the
@@ -140,8 +146,7 @@ int PrintRun(Sink& out, Renderer::State& state, const RowWork& work, int column,
         size += glyph.size;
     }
     out.Put(std::string_view(bytes.data(), size));
-    if ((state.at->column += c - column) > kColumns)
-        state.at.reset(); // never rely on where the cursor stands after the last column
+    Advance(state, c - column);
     return c;
 }
 
