@@ -168,22 +168,23 @@ uint8_t* Machine::VideoPage(uint8_t page) {
 void Machine::BlankVideoPages(uint8_t attribute) {
     constexpr uint8_t kLastPage = 7;
     toBlank_ = {};
-    toBlank_.attribute = attribute;
     uint8_t active = ActivePage();
-    BlankPages(0, active);
+    BlankPages(0, active, attribute);
     if (active == kLastPage)
         return;
     uint32_t start =
         static_cast<uint32_t>(VideoPage(static_cast<uint8_t>(active + 1)) - memory_.get());
-    uint32_t end = static_cast<uint32_t>(VideoPage(kLastPage) - memory_.get()) +
-                   2u * config_.adapter.columns * config_.adapter.rows;
+    uint32_t end = static_cast<uint32_t>(VideoPage(kLastPage) - memory_.get()) + PageBytes();
     toBlank_ = {start, end - start, static_cast<uint8_t>(active + 1), kLastPage, attribute};
 }
 
-void Machine::BlankPages(uint8_t first, uint8_t last) {
-    uint8_t attribute = toBlank_.attribute;
+uint32_t Machine::PageBytes() const {
+    return 2u * config_.adapter.columns * config_.adapter.rows;
+}
+
+void Machine::BlankPages(uint8_t first, uint8_t last, uint8_t attribute) {
     toBlank_.length = 0; // before VideoPage(), which would blank them again
-    size_t bytes = 2u * config_.adapter.columns * config_.adapter.rows;
+    size_t bytes = PageBytes();
     for (int page = first; page <= last; ++page) {
         uint8_t* cells = VideoPage(static_cast<uint8_t>(page));
         cells[0] = ' ';

@@ -226,11 +226,12 @@ private:
     [[gnu::cold]] void RecordStore(uint32_t linear, uint16_t value, uint8_t width);
     void SetCursor(uint8_t page, uint8_t row, uint8_t column);
     bool IdleKeyStatus();
-    void BlankPages(uint8_t first, uint8_t last);
+    void BlankPages(uint8_t first, uint8_t last, uint8_t attribute);
+    uint32_t PageBytes() const; // of a video page's cells
     // Blanks the pages still to be blanked before `linear` is used.
     void UseMemory(uint32_t linear) {
         if (linear - toBlank_.start < toBlank_.length) [[unlikely]]
-            BlankPages(toBlank_.firstPage, toBlank_.lastPage);
+            BlankPages(toBlank_.firstPage, toBlank_.lastPage, toBlank_.attribute);
     }
     // A store of one or two bytes.
     void MarkVideo(uint32_t linear, uint8_t width) {
