@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/terminal/decoder.h"
-#include "platform/terminal/keys.h"
+#include "platform/terminal/input/decoder.h"
+#include "platform/terminal/input/keys.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include <string_view>
 
 #include "platform/emulated/cp437.h"
-#include "platform/terminal/files.h"
-#include "platform/terminal/host_text.h"
-#include "platform/terminal/presentation.h"
+#include "platform/terminal/host/files.h"
+#include "platform/terminal/host/host_text.h"
+#include "platform/terminal/host/presentation.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "menu/program.h"
-#include "platform/terminal/arguments.h"
-#include "platform/terminal/terminal.h"
-#include "platform/terminal/terminal_pc.h"
+#include "platform/terminal/host/arguments.h"
+#include "platform/terminal/pc/terminal_pc.h"
+#include "platform/terminal/tty/terminal.h"
 
 extern char** environ;
 

@@ -1,6 +1,6 @@
 // The terminal input decoder: byte strings as terminals send them, and the
 // keystrokes (as a PC keyboard BIOS gives them) and mouse reports they mean.
-#include "platform/terminal/decoder.h"
+#include "platform/terminal/input/decoder.h"
 
 #include <gtest/gtest.h>
 

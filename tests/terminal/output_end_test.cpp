@@ -1,5 +1,5 @@
 // Where a command's output ends on the terminal after the command.
-#include "platform/terminal/output_end.h"
+#include "platform/terminal/command/output_end.h"
 
 #include <gtest/gtest.h>
 

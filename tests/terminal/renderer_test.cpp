@@ -1,6 +1,6 @@
 // The renderer: the bytes it sends, checked by feeding them to libvterm as
 // the terminal and comparing what that shows with the page, cell by cell.
-#include "platform/terminal/renderer.h"
+#include "platform/terminal/render/renderer.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>

@@ -1,7 +1,7 @@
 // The message a terminal too small for the page shows: wrapped at blanks to
 // the terminal's width, a size never broken, cut to the terminal's rows with
 // the line that says how to leave kept.
-#include "platform/terminal/size_message.h"
+#include "platform/terminal/screen/size_message.h"
 
 #include <gtest/gtest.h>
 

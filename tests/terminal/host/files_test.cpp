@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/services.h"
-#include "platform/terminal/files.h"
-#include "platform/terminal/presentation.h"
+#include "platform/terminal/host/files.h"
+#include "platform/terminal/host/presentation.h"
 #include "tests/support/dos_name_cases.h"
 #include "tests/support/dos_wildcards.h"
 

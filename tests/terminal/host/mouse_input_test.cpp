@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/mouse_input.h"
+#include "platform/terminal/input/mouse_input.h"
 
 namespace platform::terminal {
 namespace {

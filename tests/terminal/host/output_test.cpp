@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "platform/terminal/terminal.h"
+#include "platform/terminal/tty/terminal.h"
 
 namespace platform::terminal {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "platform/services.h"
-#include "platform/terminal/terminal.h"
-#include "platform/terminal/terminal_pc.h"
+#include "platform/terminal/pc/terminal_pc.h"
+#include "platform/terminal/tty/terminal.h"
 
 namespace platform::terminal {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/arguments.h"
-#include "platform/terminal/clock.h"
-#include "platform/terminal/exec.h"
-#include "platform/terminal/terminal.h"
-#include "platform/terminal/terminal_pc.h"
+#include "platform/terminal/command/exec.h"
+#include "platform/terminal/host/arguments.h"
+#include "platform/terminal/pc/clock.h"
+#include "platform/terminal/pc/terminal_pc.h"
+#include "platform/terminal/tty/terminal.h"
 
 namespace platform::terminal {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/emulated/machine.h"
 #include "platform/services.h"
-#include "platform/terminal/stream.h"
+#include "platform/terminal/screen/stream.h"
 
 namespace platform::terminal {
 namespace {

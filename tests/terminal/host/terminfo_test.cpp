@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/compiled_entry.h"
-#include "platform/terminal/terminal.h"
-#include "platform/terminal/terminfo_search.h"
+#include "platform/terminal/terminfo/compiled_entry.h"
+#include "platform/terminal/terminfo/terminfo_search.h"
+#include "platform/terminal/tty/terminal.h"
 
 #include <term.h>
 

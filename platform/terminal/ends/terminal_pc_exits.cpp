@@ -1,0 +1,109 @@
+// How the terminal PC ends (normally, by Ctrl-C, by a signal, when the
+// terminal goes) and the job-control signals it handles.
+#include "platform/terminal/pc/terminal_pc.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/services.h"
+#include "platform/terminal/tty/escapes.h"
+
+namespace platform::terminal {
+
+// The terminal's restore resets the colours and shows the cursor.
+void TerminalPc::LeaveTerminal() {
+    SetMouseReporting(false);
+    Send();
+    terminal_.NotePageShown(false);
+    Terminal::Restore();
+}
+
+void TerminalPc::Terminate(uint8_t status) {
+    std::optional<Position> cursor = ConsoleCursor();
+    Present(cursor);
+    if (pageMode_ && (tooSmall_ || cursor->column != 1)) {
+        out_ += kResetPen;
+        out_ += "\r\n";
+    }
+    LeaveTerminal();
+    std::exit(status);
+}
+
+// Ctrl-C: a break ends the program wherever it is, leaving as Esc does.
+void TerminalPc::EndByBreak() {
+    terminal_.NoteEnding();
+    if (pageMode_) {
+        uint8_t page = machine_.ActivePage();
+        Registers clear;
+        clear.ax = Word(video::kScrollUp, 0);
+        clear.bx = Word(kBlankAttribute, 0);
+        clear.dx = Word(kTextRows - 1, kColumns - 1);
+        machine_.Interrupt(kVideoBios, clear);
+        Registers home;
+        home.ax = Word(video::kSetCursor, 0);
+        home.bx = Word(page, 0);
+        machine_.Interrupt(kVideoBios, home);
+        machine_.Mouse().hideCounter = -1;
+    }
+    Terminate(0);
+}
+
+void TerminalPc::EndBySignal(int signal) {
+    terminal_.NoteEnding();
+    if (pageMode_)
+        Present(std::nullopt);
+    else
+        Present(ConsoleCursor());
+    SetMouseReporting(false);
+    Send();
+    // The terminal's restore puts the cursor below the page.
+    Terminal::Restore();
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+    std::exit(0);
+}
+
+void TerminalPc::EndTerminalGone() {
+    terminal_.NotePageShown(false);
+    Terminal::Restore();
+    std::exit(0);
+}
+
+void TerminalPc::Suspend() {
+    if (pageMode_ && !tooSmall_)
+        Present(std::nullopt);
+    SetMouseReporting(false);
+    out_ += kResetPen;
+    if (pageMode_)
+        out_ += kBelowPage;
+    out_ += kShowCursor;
+    Send();
+    terminal_.LeaveRaw();
+    terminal_.StopSelf();
+    // Continued: the shell may have changed the modes and the screen.
+    terminal_.EnterRaw();
+    terminal_.TakeSignals();
+    CheckSize(false);
+    if (pageMode_ && !tooSmall_)
+        RepaintWhole();
+}
+
+void TerminalPc::HandleSignals() {
+    uint32_t signals = terminal_.TakeSignals();
+    if (signals & kSignalTerminate)
+        EndBySignal(terminal_.TerminatingSignal());
+    if (signals & kSignalInterrupt)
+        EndByBreak();
+    if (signals & kSignalSuspend)
+        Suspend();
+    if (signals & kSignalContinue) {
+        terminal_.EnterRaw();
+        CheckSize(false);
+        if (pageMode_ && !tooSmall_)
+            RepaintWhole();
+    }
+    if (signals & kSignalResize)
+        CheckSize(true);
+}
+
+} // namespace platform::terminal

@@ -1,0 +1,108 @@
+// The terminal PC's make-up: the machine it presents for the terminal, its
+// ports and clock, and the DOS services it hands to the host files.
+#include "platform/terminal/pc/terminal_pc.h"
+
+#include "platform/emulated/adapter_profiles.h"
+#include "platform/services.h"
+#include "platform/terminal/pc/clock.h"
+
+namespace platform::terminal {
+
+namespace {
+
+Look LookFor(const Capabilities& c) {
+    Look look;
+    look.monochromeText = c.monochrome;
+    if (c.trueColour)
+        look.depth = ColourDepth::TrueColour;
+    else if (c.colours < 16)
+        look.depth = ColourDepth::Colours8;
+    else
+        look.depth = ColourDepth::Colours16;
+    return look;
+}
+
+} // namespace
+
+emulated::MachineConfig MachineFor(const Capabilities& capabilities, emulated::MachineConfig base) {
+    emulated::AdapterProfile& a = base.adapter;
+    // A terminal without colour is an analog monochrome monitor on a VGA, in
+    // the monochrome text mode.
+    a = capabilities.monochrome
+            ? emulated::Vga(emulated::VgaMonitor::Monochrome, emulated::TextMode::Monochrome)
+            : emulated::Vga(emulated::VgaMonitor::Colour, emulated::TextMode::Colour);
+    a.columns = kColumns;
+    a.rows = kRows;
+    a.regenLength = 4096;
+    base.dosMajorVersion = 5;
+    base.mouse =
+        capabilities.mouse ? emulated::MouseDriver::Present : emulated::MouseDriver::Absent;
+    return base;
+}
+
+TerminalPc::TerminalPc(Terminal& terminal, const Capabilities& capabilities,
+                       emulated::MachineConfig base, HostNaming naming)
+    : terminal_(terminal), capabilities_(capabilities),
+      machine_(*this, MachineFor(capabilities, std::move(base))), files_(std::move(naming)),
+      renderer_(LookFor(capabilities)) {
+    // The pages hold blanks, as after the BIOS has set the mode; the
+    // console's cursor stands on the last row of its text area, as after a
+    // shell prompt.
+    machine_.BlankVideoPages(kBlankAttribute);
+    uint8_t* cursor = machine_.Memory() + (kBiosDataSegment << 4) + kCursorPositions;
+    cursor[0] = StreamOutput::kStartColumn;
+    cursor[1] = StreamOutput::kStartRow;
+    machine_.ClearVideoTouched();
+    size_ = terminal_.CurrentSize();
+    terminal_.EnterRaw();
+    UpdateClock();
+}
+
+TerminalPc::~TerminalPc() = default;
+
+uint8_t TerminalPc::ReadPort(uint16_t port) {
+    // A VGA: the colour status port shows retrace and display enable
+    // alternating; the monochrome status port never toggles bit 7.
+    if (port == kColourStatusPort)
+        return (statusReads_++ & 1) ? 0x09 : 0x00;
+    if (port == kMonochromeStatusPort)
+        return 0x00;
+    return 0xFF;
+}
+
+void TerminalPc::UpdateClock() {
+    machine_.SetTicks(TicksNow());
+}
+
+bool TerminalPc::IsCharacterDevice(uint16_t handle) {
+    // Standard input and output are the terminal: the program would not run
+    // otherwise.
+    return handle <= 2;
+}
+
+DosResult TerminalPc::FindFirst(const char* name, uint16_t /*attributes*/) {
+    return files_.FindFirst(name);
+}
+
+DosResult TerminalPc::Open(const char* name, uint8_t /*mode*/) {
+    return files_.Open(name);
+}
+
+DosResult TerminalPc::Read(uint16_t handle, uint8_t* buffer, uint16_t count) {
+    // A file on a slow disk may take long: an end is not held up until its
+    // last read.
+    NoticeEnd();
+    return files_.Read(handle, buffer, count);
+}
+
+DosResult TerminalPc::Close(uint16_t handle) {
+    return files_.Close(handle);
+}
+
+emulated::CriticalAction TerminalPc::DefaultCriticalHandler(uint8_t /*code*/) {
+    // DOS would ask "Abort, Retry, Fail?"; failing the call lets the program
+    // report the error itself.
+    return emulated::CriticalAction::Fail;
+}
+
+} // namespace platform::terminal

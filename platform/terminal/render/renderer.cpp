@@ -1,0 +1,209 @@
+// The renderer's frame: the page's looks, the cells to send, the optimisers
+// tried, the rows drawn, the cursor shown or hidden.
+#include "platform/terminal/render/renderer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+#include "platform/terminal/render/byte_sinks.h"
+#include "platform/terminal/render/cell_compare.h"
+#include "platform/terminal/render/cursor_moves.h"
+#include "platform/terminal/render/row_drawing.h"
+#include "platform/terminal/tty/escapes.h"
+
+namespace platform::terminal {
+
+namespace {
+
+constexpr int kCells = kColumns * kRows;
+
+} // namespace
+
+constexpr Renderer::AttributeLook Renderer::LookIn(uint8_t attribute, const Look& look) {
+    AttributeLook a;
+    a.blank = LookOf(' ', attribute, look);
+    a.other = LookOf('X', attribute, look);
+    a.hides = a.other.glyph != 'X';
+    return a;
+}
+
+constexpr Renderer::AttributeLooks Renderer::LooksFor(const Look& look) {
+    AttributeLooks looks;
+    for (int a = 0; a < 256; ++a)
+        looks[a] = LookIn(static_cast<uint8_t>(a), look);
+    return looks;
+}
+
+// Only the adapter's kind matters to a cell's look, not the terminal's
+// colours.
+constinit const Renderer::AttributeLooks Renderer::kColourLooks = LooksFor(Look{});
+constinit const Renderer::AttributeLooks Renderer::kMonochromeLooks =
+    LooksFor(Look{ColourDepth::Colours16, true});
+constinit const Renderer::AttributeLook Renderer::kPlainLook = [] {
+    AttributeLook a;
+    a.blank = PlainLookOf(' ');
+    a.other = PlainLookOf('X');
+    return a;
+}();
+
+Renderer::Renderer(Look look)
+    : look_(look), attributeLooks_(look.monochromeText ? kMonochromeLooks : kColourLooks) {
+    static_assert(std::has_unique_object_representations_v<CellLook>,
+                  "looks are compared as bytes");
+    blankCost_.fill(-1);
+    Forget();
+}
+
+void Renderer::Forget() {
+    known_.fill(Known::Unknown);
+    state_ = {};
+    cursorShown_.reset();
+}
+
+// The looks of the page's cells; rows whose cells and pointer are those of
+// the last frame keep theirs.
+void Renderer::Target(const Page& page, int pointer) {
+    bool plain = std::all_of(page.begin(), page.end(),
+                             [](const Cell& c) { return c.attribute == kPlainAttribute; });
+    if (plain != plain_) {
+        plain_ = plain;
+        targetKnown_ = false; // every cell looks otherwise now
+    }
+    for (int r = 0; r < kRows; ++r) {
+        int first = r * kColumns, end = first + kColumns;
+        bool pointerHere = pointer >= first && pointer < end;
+        bool pointerWasHere = pointer_ >= first && pointer_ < end;
+        if (targetKnown_ && pointer == pointer_ &&
+            std::memcmp(&page[first], &page_[first], kColumns * sizeof(Cell)) == 0)
+            continue;
+        if (targetKnown_ && !pointerHere && !pointerWasHere &&
+            std::memcmp(&page[first], &page_[first], kColumns * sizeof(Cell)) == 0)
+            continue;
+        for (int i = first; i < end; ++i) {
+            Cell cell = page[i];
+            if (i == pointer) {
+                target_[i] = plain_ ? PlainLookOf(cell.character, true)
+                                    : LookOf(cell.character, cell.attribute, look_, true);
+                continue;
+            }
+            const AttributeLook& a = plain_ ? kPlainLook : attributeLooks_[cell.attribute];
+            if (IsBlank(cell.character) || a.hides) {
+                target_[i] = a.blank;
+            } else {
+                target_[i] = a.other;
+                target_[i].glyph = cell.character;
+            }
+        }
+        std::copy(&page[first], &page[end], &page_[first]);
+        blankCost_[r] = -1;
+    }
+    pointer_ = pointer;
+    targetKnown_ = true;
+}
+
+bool Renderer::RowKnown(int row) const {
+    static_assert(static_cast<int>(Known::Yes) == 0);
+    const Known* k = &known_[row * kColumns];
+    for (int c = 0; c < kColumns; ++c)
+        if (k[c] != Known::Yes)
+            return false;
+    return true;
+}
+
+// Which cells of the row to send; whether any.
+bool Renderer::MarkRow(int row, const std::array<bool, kCells>& touched, int pointer,
+                       Flags& send) const {
+    int first = row * kColumns;
+    if (RowKnown(row)) {
+        if (RowsEqual(&shown_[first], &target_[first])) {
+            std::fill_n(&send[first], kColumns, false);
+            return false;
+        }
+        for (int i = first; i < first + kColumns; ++i)
+            send[i] = Differ(shown_[i], target_[i]);
+        return true;
+    }
+    bool any = false;
+    for (int i = first; i < first + kColumns; ++i) {
+        switch (known_[i]) {
+        case Known::Yes:
+            send[i] = Differ(shown_[i], target_[i]);
+            break;
+        case Known::Unknown:
+            send[i] = touched[i] || i == pointer;
+            break;
+        case Known::Lost:
+            send[i] = true;
+            break;
+        }
+        any = any || send[i];
+    }
+    return any;
+}
+
+std::string Renderer::Frame(const Page& page, const std::array<bool, kCells>& touched,
+                            std::optional<Position> pointer, std::optional<Position> cursor) {
+    int pointerIndex = -1;
+    if (pointer && pointer->row >= 1 && pointer->row <= kRows && pointer->column >= 1 &&
+        pointer->column <= kColumns)
+        pointerIndex = (pointer->row - 1) * kColumns + pointer->column - 1;
+    Target(page, pointerIndex);
+    Flags send;
+    std::array<bool, kRows> dirty;
+    bool any = false;
+    for (int r = 0; r < kRows; ++r) {
+        dirty[r] = MarkRow(r, touched, pointerIndex, send);
+        any = any || dirty[r];
+    }
+
+    std::string out;
+    if (any) {
+        out.reserve(1024);
+        if (cursorShown_ != false) {
+            out += kHideCursor;
+            cursorShown_ = false;
+        }
+        bool scrolled = false;
+        for (int n = 0; n < 3 && ScrollOnce(send, out); ++n)
+            scrolled = true;
+        for (int r = 0; r < kRows; ++r) {
+            int first = r * kColumns;
+            if (scrolled)
+                dirty[r] = AnySent(&send[first]);
+            if (!dirty[r])
+                continue;
+            if (!ShiftRow(r, send, out)) {
+                std::array<bool, kColumns> reprintable;
+                for (int c = 0; c < kColumns; ++c)
+                    reprintable[c] = known_[first + c] == Known::Yes && !send[first + c];
+                ByteString text{out};
+                DrawRow(text, state_, {r, &target_[first], &send[first], reprintable.data()},
+                        look_);
+            }
+            for (int i = first; i < first + kColumns; ++i) {
+                if (send[i]) {
+                    shown_[i] = target_[i];
+                    known_[i] = Known::Yes;
+                }
+            }
+        }
+    }
+
+    if (cursor) {
+        Position at{std::clamp(cursor->row, 1, kRows), std::clamp(cursor->column, 1, kColumns)};
+        ByteString text{out};
+        GoTo(text, state_.at, at);
+        state_.at = at;
+        if (cursorShown_ != true) {
+            out += kShowCursor;
+            cursorShown_ = true;
+        }
+    } else if (cursorShown_ != false) {
+        out += kHideCursor;
+        cursorShown_ = false;
+    }
+    return out;
+}
+
+} // namespace platform::terminal

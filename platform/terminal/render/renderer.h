@@ -1,0 +1,103 @@
+// The text page shown on a terminal: a pure function from what the terminal
+// shows and what the program stored to the fewest bytes we can find that
+// bring the terminal to the page.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/terminal/render/sgr.h"
+
+namespace platform::terminal {
+
+struct Cell {
+    uint8_t character = ' ';
+    uint8_t attribute = 0x07;
+    constexpr bool operator==(const Cell&) const = default;
+};
+
+constexpr int kColumns = 80, kRows = 25;
+using Page = std::array<Cell, kColumns * kRows>;
+
+struct Position { // 1-based
+    int row = 1, column = 1;
+    constexpr bool operator==(const Position&) const = default;
+};
+
+class Renderer {
+public:
+    explicit Renderer(Look look);
+
+    // The bytes that take the terminal from what it shows to `page`: only
+    // cells whose look changes, cursor moves, one combined SGR per attribute
+    // change, CP437 glyphs as UTF-8, the terminal's scrolling region where
+    // whole rows moved; the pointer cell (if any) shown inverted; the cursor
+    // hidden, or shown at `cursor` when given. `touched[i]` says cell i was
+    // stored since Forget(): a cell the terminal's contents are unknown for
+    // is sent only when touched (then even a blank over a blank), and
+    // otherwise left showing what a command wrote there.
+    std::string Frame(const Page& page, const std::array<bool, kColumns * kRows>& touched,
+                      std::optional<Position> pointer, std::optional<Position> cursor);
+
+    // After a command or a resize: the terminal's cells, cursor position and
+    // SGR are unknown.
+    void Forget();
+
+    // What we know of the terminal's cells.
+    enum class Known : uint8_t {
+        Yes,     // it shows `shown_`
+        Unknown, // someone else wrote there: send only what the program stored
+        Lost,    // blanked by a scroll in some colour: send in any case
+    };
+
+    // The terminal's cursor and pen as far as we know them.
+    struct State {
+        std::optional<Pen> pen;
+        std::optional<Position> at; // empty also after printing in the last column
+    };
+
+private:
+    using Looks = std::array<CellLook, kColumns * kRows>;
+    using Flags = std::array<bool, kColumns * kRows>;
+
+    void Target(const Page& page, int pointer);
+    bool ScrollOnce(Flags& send, std::string& out);
+    // Whether it drew the row (unslid) too.
+    bool ShiftRow(int row, Flags& send, std::string& out);
+    bool MarkRow(int row, const std::array<bool, kColumns * kRows>& touched, int pointer,
+                 Flags& send) const;
+    bool RowKnown(int row) const;
+
+    // The looks of a cell in an attribute: of a blank, and of any other
+    // character (whose glyph is then the character's, unless `hides`).
+    struct AttributeLook {
+        CellLook blank, other;
+        bool hides = false;
+    };
+    using AttributeLooks = std::array<AttributeLook, 256>;
+    static constexpr AttributeLook LookIn(uint8_t attribute, const Look& look);
+    static constexpr AttributeLooks LooksFor(const Look& look);
+    // Each attribute's, on the colour adapter's page and the monochrome one's.
+    static const AttributeLooks kColourLooks, kMonochromeLooks;
+    static const AttributeLook kPlainLook; // of kPlainAttribute on a page all in it
+
+    Look look_;
+    const AttributeLooks& attributeLooks_;
+    bool plain_ = false; // the last frame's page was
+    // The last frame's page and pointer, and the looks they give.
+    Page page_{};
+    int pointer_ = -1;
+    bool targetKnown_ = false;
+    Looks target_{};
+    // The bytes of each target row sent whole from an unknown cursor and
+    // pen (what a row blanked by a scroll costs); -1 until priced.
+    std::array<int, kRows> blankCost_{};
+    Looks shown_{};
+    std::array<Known, kColumns * kRows> known_{};
+    State state_;
+    std::optional<bool> cursorShown_;
+};
+
+} // namespace platform::terminal

@@ -1,0 +1,207 @@
+// The terminal PC's screen: console text until the program clears its text
+// area, then the page, presented when the program waits; the terminal's
+// size and mouse reporting.
+#include "platform/terminal/pc/terminal_pc.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "platform/services.h"
+#include "platform/terminal/screen/size_message.h"
+#include "platform/terminal/tty/escapes.h"
+
+namespace platform::terminal {
+
+namespace {
+
+bool ClearsTextArea(const Registers& in) {
+    return in.ah() == video::kScrollUp && in.al() == 0 && in.ch() == 0 && in.cl() == 0 &&
+           in.dh() >= TerminalPc::kTextRows - 1 && in.dl() >= kColumns - 1;
+}
+
+} // namespace
+
+std::optional<Position> TerminalPc::ConsoleCursor() {
+    uint8_t page = machine_.ActivePage();
+    return Position{machine_.CursorRow(page) + 1, machine_.CursorColumn(page) + 1};
+}
+
+bool TerminalPc::PointerShown() {
+    return machine_.MouseInstalled() && machine_.Mouse().hideCounter == 0;
+}
+
+void TerminalPc::VideoServiceDone(const Registers& in) {
+    if (!pageMode_) {
+        if (ClearsTextArea(in)) {
+            EnterPageMode();
+            return;
+        }
+        uint8_t page = in.ah() == video::kWriteCharAttr ? in.bh() : machine_.ActivePage();
+        stream_.VideoCall(in, machine_.CursorRow(page), machine_.CursorColumn(page));
+        return;
+    }
+    if (ClearsTextArea(in) && outsideUnknown_) {
+        eraseOutside_ = true;
+        outsideUnknown_ = false;
+    }
+}
+
+void TerminalPc::EnterPageMode() {
+    pageMode_ = true;
+    out_ += stream_.Take();
+    // What the terminal shows up to its cursor's row moves into the
+    // scrollback; that row becomes the page's first.
+    out_ += kResetPen;
+    out_ += '\r';
+    out_.append(static_cast<size_t>(size_.rows > 1 ? size_.rows - 1 : 0), '\n');
+    out_ += kHome;
+    eraseOutside_ = true;
+    renderer_.Forget();
+    terminal_.NotePageShown(true);
+    CheckSize(false);
+}
+
+void TerminalPc::Bell() {
+    if (pageMode_) {
+        out_ += '\a';
+        return;
+    }
+    uint8_t page = machine_.ActivePage();
+    stream_.Bell(machine_.CursorRow(page), machine_.CursorColumn(page));
+}
+
+void TerminalPc::Send() {
+    if (!out_.empty())
+        terminal_.Write(out_);
+    out_.clear();
+}
+
+std::string TerminalPc::EraseOutsidePage() const {
+    std::string out(kResetPen);
+    if (size_.columns > kColumns) {
+        for (int row = 1; row <= kRows && row <= size_.rows; ++row) {
+            out += Csi(row, kColumns + 1, kCursorPosition);
+            out += kEraseToLineEnd;
+        }
+    }
+    if (size_.rows > kRows) {
+        out += Csi(kRows + 1, 1, kCursorPosition);
+        out += kEraseBelow;
+    }
+    return out;
+}
+
+void TerminalPc::SetMouseReporting(bool on) {
+    if (on == mouseReporting_)
+        return;
+    mouseReporting_ = on;
+    out_ += on ? kMouseOn : kMouseOff;
+    terminal_.NoteMouseReporting(on);
+    if (!on) {
+        mouseInput_.Reset();
+        machine_.Mouse().pending.clear();
+    }
+}
+
+void TerminalPc::RepaintWhole() {
+    out_ += kResetPen;
+    out_ += kHome;
+    out_ += kClearScreen;
+    renderer_.Forget();
+    forced_ = stored_;
+    eraseOutside_ = false;
+}
+
+// The program never writes row 25 (the console's text area is rows 1 to 24),
+// so a terminal of 24 rows shows the whole page; should anything land on
+// row 25 after all (anything but the blanks in 7 on 0 it starts with), the
+// page needs its 25 rows to show it.
+int TerminalPc::RowsNeeded() {
+    const uint8_t* memory = machine_.VideoPage(machine_.ActivePage());
+    for (int i = kTextRows * kColumns; i < kCells; ++i)
+        if (memory[2 * i] != ' ' || memory[2 * i + 1] != kBlankAttribute)
+            return kRows;
+    return kTextRows;
+}
+
+void TerminalPc::CheckSize(bool repaintOnChange) {
+    Size now = terminal_.CurrentSize();
+    bool changed = now.rows != size_.rows || now.columns != size_.columns;
+    size_ = now;
+    if (!pageMode_)
+        return;
+    int needed = RowsNeeded();
+    if (size_.rows < needed || size_.columns < kColumns) {
+        if (tooSmall_ && !changed && needed == rowsNeeded_)
+            return;
+        tooSmall_ = true;
+        rowsNeeded_ = needed;
+        SetMouseReporting(false);
+        out_ += kResetPen;
+        out_ += kHome;
+        out_ += kClearScreen;
+        out_ += kHideCursor;
+        out_ += SizeMessage(size_.rows, size_.columns, needed);
+        renderer_.Forget();
+        return;
+    }
+    if (tooSmall_ || (changed && repaintOnChange)) {
+        tooSmall_ = false;
+        RepaintWhole();
+    }
+}
+
+void TerminalPc::Present(std::optional<Position> cursor) {
+    if (!pageMode_) {
+        if (cursor)
+            stream_.MoveTo(static_cast<uint8_t>(cursor->row - 1),
+                           static_cast<uint8_t>(cursor->column - 1));
+        out_ += stream_.Take();
+        Send();
+        return;
+    }
+    // Row 25 may have come to hold something, or be empty again.
+    int needed = RowsNeeded();
+    bool small = size_.rows < needed || size_.columns < kColumns;
+    if (small != tooSmall_ || (small && needed != rowsNeeded_))
+        CheckSize(false);
+    if (tooSmall_) {
+        Send();
+        return;
+    }
+    const uint8_t* memory = machine_.VideoPage(machine_.ActivePage());
+    uint32_t base = static_cast<uint32_t>(memory - machine_.Memory());
+    static_assert(sizeof(Cell) == 2 && offsetof(Cell, attribute) == 1, "cells as in video memory");
+    Page page;
+    std::memcpy(page.data(), memory, sizeof page);
+    std::array<bool, kCells> touched;
+    machine_.VideoCellsTouched(base, touched);
+    for (int i = 0; i < kCells; ++i) {
+        touched[i] |= forced_[i];
+        stored_[i] |= touched[i];
+    }
+    // On a terminal of 24 rows the page's row 25 (empty) is not drawn.
+    bool row25Shown = size_.rows >= kRows;
+    if (!row25Shown)
+        std::fill(touched.begin() + kTextRows * kColumns, touched.end(), false);
+    std::optional<Position> pointer;
+    if (PointerShown()) {
+        const emulated::MouseState& m = machine_.Mouse();
+        pointer = Position{std::min(m.y / 8 + 1, kRows), std::min(m.x / 8 + 1, kColumns)};
+        if (pointer->row == kRows && !row25Shown)
+            pointer.reset();
+    }
+    if (eraseOutside_) {
+        out_ += EraseOutsidePage();
+        renderer_.Forget();
+        eraseOutside_ = false;
+    }
+    out_ += renderer_.Frame(page, touched, pointer, cursor);
+    forced_.fill(false);
+    SetMouseReporting(capabilities_.mouse && PointerShown());
+    Send();
+}
+
+} // namespace platform::terminal
