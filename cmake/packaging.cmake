@@ -8,14 +8,30 @@ install(TARGETS z7menu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/doc/z7menu.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 file(GLOB Z7_EXAMPLE_MENUS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.CFG)
 install(FILES ${Z7_EXAMPLE_MENUS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-# The distribution terms, where Debian's tools and users look for them.
-install(FILES ${PROJECT_SOURCE_DIR}/COPYING DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME z7menu)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "z7menu developers")
 set(CPACK_PACKAGE_CONTACT "z7menu developers <z7menu@users.example>")
+
+# The licence (COPYING, the MIT licence) as Debian's machine-readable
+# copyright file, where Debian's tools and users look for it: COPYING's
+# copyright line, and its licence text with each line indented by one blank
+# and an empty line as " .", as the format asks.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/COPYING)
+file(READ ${PROJECT_SOURCE_DIR}/COPYING Z7_COPYING)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" Z7_COPYRIGHT_LINE "${Z7_COPYING}")
+set(Z7_COPYRIGHT ${CMAKE_MATCH_1})
+string(FIND "${Z7_COPYING}" "Permission is hereby granted" Z7_LICENCE_START)
+if(NOT Z7_COPYRIGHT OR Z7_LICENCE_START EQUAL -1)
+    message(FATAL_ERROR "COPYING holds no copyright line or no MIT licence text")
+endif()
+string(SUBSTRING "${Z7_COPYING}" ${Z7_LICENCE_START} -1 Z7_LICENCE_TEXT)
+string(STRIP "${Z7_LICENCE_TEXT}" Z7_LICENCE_TEXT)
+string(REPLACE "\n\n" "\n.\n" Z7_LICENCE_TEXT "${Z7_LICENCE_TEXT}")
+string(REPLACE "\n" "\n " Z7_LICENCE_TEXT " ${Z7_LICENCE_TEXT}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/copyright.in ${PROJECT_BINARY_DIR}/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mouse-aware menu shell for PC text screens")
 set(CPACK_PACKAGE_DESCRIPTION
     "z7menu shows the entries of a menu file, line pairs of a description and a

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build tree and checks it as a user gets it:
-# its control fields, its file list, its Depends against the libraries the
+# its control fields, its file list, its copyright file, its Depends against the libraries the
 # binary really links, and the binary unpacked from it on a missing menu file.
 # Usage: check_deb.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
@@ -79,6 +79,22 @@ while read -r library; do
     names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/ //g')
     grep -Fxq "$owner" <<<"$names" || fail "Depends lacks $owner (for $library)"
 done < <(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+
+# The copyright file in Debian's machine-readable form: every file under the
+# MIT licence (Expat in the format's names) with COPYING's copyright line,
+# and the licence text exactly as COPYING has it.
+copyright=$work/root/usr/share/doc/z7menu/copyright
+[[ $(head -1 "$copyright") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+    fail "copyright file: no Format line"
+holder=$(sed -n 's/^Copyright (c) //p' "$source/COPYING")
+[[ -n $holder ]] || fail "COPYING: no copyright line"
+awk '/^Files:/ {files = $2} /^Copyright:/ {print files "|" substr($0, 12)} /^License:/ {print files "|" $2}' \
+    "$copyright" >"$work/fields"
+printf '%s\n' "*|$holder" "*|Expat" | diff -u - "$work/fields" ||
+    fail "copyright file: Files, Copyright and License fields (- expected)"
+sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//' >"$work/licence"
+sed -n '/^Permission is hereby granted/,$p' "$source/COPYING" | diff -u - "$work/licence" ||
+    fail "copyright file: the licence text differs from COPYING's (- COPYING)"
 
 # The unpacked binary runs: on a missing menu file it rings the bell, prints
 # the message below the shell's output and ends with status 1.
