@@ -72,7 +72,8 @@ struct Outcome {
 // folder is removed afterwards unless Z7_KEEP_DOS_RUNS is set.
 Outcome RunInDosBox(const DosRun& run, int timeLimitSeconds = 60);
 
-// Where the DOS programs were built (build-dos/ unless Z7_DOS_BUILD says).
+// Where the DOS programs were built: in the build tree, unless the
+// environment's Z7_DOS_BUILD names another folder.
 std::filesystem::path DosBuildFolder();
 
 // Compares the screen with the expected picture `name` in tests/dos/expected/:

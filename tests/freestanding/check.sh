@@ -4,14 +4,18 @@
 # outside the subset (64-bit division helpers, guard variables, exit-time
 # destructors, the standard library's throw helpers) fails at once. The
 # real-mode build's string store is linked with them (platform/limits.h).
+#   check.sh ROOT OUT FLAGS...   (the 16-bit freestanding flags of
+#   cmake/freestanding16.cmake, as the build passes them)
 set -euo pipefail
 root=$1
 out=$2
+shift 2
+(($# > 0)) || {
+    echo "check.sh: no compiler flags given" >&2
+    exit 2
+}
 mkdir -p "$out"
-flags=(-m16 -march=i386 -std=c++20 -ffreestanding -fno-exceptions -fno-rtti
-       -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-unwind-tables
-       -fno-stack-protector -fno-pic -mno-sse -mno-mmx -mno-80387 -Os
-       -Wall -Wextra -Wpedantic -Wconversion -Wshadow -Werror -I"$root")
+flags=("$@" -std=c++20 -I"$root")
 objects=()
 while IFS= read -r -d '' source; do
     object="$out/$(echo "${source#"$root"/}" | tr '/' '_').o"
