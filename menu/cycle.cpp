@@ -7,6 +7,7 @@
 #include "menu/stages.h"
 #include "menu/state.h"
 #include "platform/pc.h"
+#include "platform/services.h"
 #include "toolkit/mouse/mouse.h"
 #include "toolkit/screen/display.h"
 
@@ -55,6 +56,17 @@ void HandleArguments() {
     MenuFileName = blank == 0 ? argument : Left(argument, static_cast<uint16_t>(blank - 1));
 }
 
+// A break (Ctrl-Break, the terminal's Ctrl-C) ends the program wherever it
+// is as Esc on the menu does; the PC calls the handler in the INT 23h vector.
+void SetBreakHandler() {
+    platform::FarAddress ours = platform::BreakHandlerAddress(&Quit);
+    platform::Registers r;
+    r.ax = platform::Word(platform::dos::kSetVector, platform::kBreakVector);
+    r.ds = ours.segment;
+    r.dx = ours.offset;
+    platform::Interrupt(platform::kDos, r);
+}
+
 } // namespace
 
 void StartCycle() {
@@ -82,6 +94,7 @@ void RunProgram() {
     // The screen is not cleared: until the menu is drawn, output goes below
     // whatever the screen held.
     StartConsole();
+    SetBreakHandler();
     Descriptions = {};
     Commands = {};
     Choice = 0;

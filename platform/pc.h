@@ -37,7 +37,20 @@ using CriticalHandler = uint8_t (*)(uint8_t code);
 // makes DOS call `handler` on a critical error.
 FarAddress CriticalHandlerAddress(CriticalHandler handler);
 
-// INT 21h AH=4Ch: end the program with an exit status. Never returns.
+// A break handler of ours: the PC calls it when the user breaks in
+// (Ctrl-Break on DOS, which DOS reports inside one of its calls; the
+// terminal's Ctrl-C), as DOS calls the handler in the INT 23h vector. It is
+// meant to end the program; should it return, the program ends with exit
+// status 0, as under DOS's own handler, which is in the vector at start.
+using BreakHandler = void (*)();
+
+// The far address that, stored in the INT 23h vector (INT 21h AH=25h),
+// makes the PC call `handler` on a break.
+FarAddress BreakHandlerAddress(BreakHandler handler);
+
+// INT 21h AH=4Ch: end the program with an exit status, the mouse driver left
+// as the program found it (the pointer as it was, hidden at a DOS prompt).
+// Never returns.
 [[noreturn]] void Terminate(uint8_t status);
 
 } // namespace platform

@@ -42,6 +42,7 @@ constexpr uint16_t kColourStatusPort = 0x3DA;     // bit 0 set while in retrace
 constexpr uint8_t kVideoBios = 0x10;
 constexpr uint8_t kKeyboardBios = 0x16;
 constexpr uint8_t kDos = 0x21;
+constexpr uint8_t kBreakVector = 0x23;
 constexpr uint8_t kCriticalErrorVector = 0x24;
 constexpr uint8_t kMouseDriver = 0x33;
 

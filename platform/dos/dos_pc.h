@@ -40,5 +40,5 @@ void Program();
 extern "C" {
 void z7_interrupt(uint32_t number, platform::dospc::RegisterBlock* block);
 [[noreturn]] void z7_dos_start();
-[[noreturn]] void z7_break();
+[[noreturn]] void z7_break(uint32_t slot);
 }

@@ -1,6 +1,6 @@
 // Real-mode entry and exit points of the DOS PC: software interrupts with
-// a register block, the critical-error (INT 24h) entries and the Ctrl-Break
-// (INT 23h) entry. The compiled code is 16-bit code with 32-bit operands
+// a register block, the critical-error (INT 24h) entries and the break
+// (INT 23h) entries. The compiled code is 16-bit code with 32-bit operands
 // (-m16): calls push a 32-bit return address and return with RETL, and it
 // addresses memory through 32-bit registers, so ESP's upper half must be 0.
     .code16
@@ -125,16 +125,30 @@ z7_fail_entry:
     mov $3, %al
     iret
 
-// Ctrl-Break / Ctrl-C: DOS calls INT 23h inside one of its calls. The
-// program ends here on a fresh stack of ours.
-    .globl z7_break_entry
-z7_break_entry:
+// Break entries (INT 23h), 8 bytes each, one per registered handler, and
+// the platform's own, in force until the program sets one: DOS calls them
+// inside one of its calls. The program ends from here, on a fresh stack of
+// ours, through z7_break with the entry's index (FFh: none).
+    .globl z7_break_entries
+    .balign 8, 0x90
+z7_break_entries:
+    .irp index, 0, 1
+    mov $\index, %bl
+    jmp .Lbreak_common
+    .balign 8, 0x90
+    .endr
+    .globl z7_break_default
+z7_break_default:
+    mov $0xFF, %bl
+.Lbreak_common:
+    movzbl %bl, %ebx
     mov %cs, %ax
     mov %ax, %ds
     mov %ax, %es
     mov %ax, %ss
     movl $__stack_top, %esp
     cld
+    pushl %ebx
     calll z7_break
 
     .data

@@ -8,9 +8,12 @@ extern "C" {
 // Entries in interrupt.S.
 extern char z7_critical_entries[];
 extern char z7_fail_entry[];
-extern char z7_break_entry[];
-// The handlers that the critical-error entries call, one per entry.
+extern char z7_break_entries[];
+extern char z7_break_default[];
+// The handlers that the critical-error and the break entries call, one per
+// entry.
 platform::CriticalHandler z7_critical_handlers[4];
+platform::BreakHandler z7_break_handlers[2];
 }
 
 namespace platform {
@@ -19,11 +22,33 @@ namespace dospc {
 namespace {
 
 constexpr size_t kCriticalEntries = sizeof(z7_critical_handlers) / sizeof(z7_critical_handlers[0]);
-constexpr uint16_t kCriticalEntrySize = 8;
-constexpr uint8_t kBreakVector = 0x23;
+constexpr size_t kBreakEntries = sizeof(z7_break_handlers) / sizeof(z7_break_handlers[0]);
+constexpr uint16_t kEntrySize = 8; // of a critical-error or a break entry
 
 FarAddress savedCritical;
 FarAddress savedBreak;
+
+// The mouse driver's state as the program found it (INT 33h AX=16h), put
+// back at the end; a driver that cannot save its state in this room, or at
+// all, is reset at the end instead.
+constexpr uint16_t kMouseStateRoom = 512;
+uint8_t mouseState[kMouseStateRoom];
+bool mouseStateSaved = false;
+
+// INT 33h AX=15h, 16h, 17h: the size of the driver's state, save it, load it.
+constexpr uint16_t kMouseStateSize = 0x15;
+constexpr uint16_t kMouseSaveState = 0x16;
+constexpr uint16_t kMouseLoadState = 0x17;
+// INT 33h AX=0Ah: the text pointer, BX 0 for a software pointer, CX the
+// mask ANDed with the cell (attribute in the high byte), DX the mask then
+// XORed into it.
+constexpr uint16_t kMouseTextPointer = 0x0A;
+// The pointer's look: the cell's character in black on light grey, whatever
+// the cell's own attribute. The drivers' usual look inverts the attribute,
+// which leaves a blank cell in 00h (the menu panel of the monochrome scheme)
+// blank on a monochrome adapter; reverse video shows on every adapter.
+constexpr uint16_t kPointerScreenMask = 0x00FF;
+constexpr uint16_t kPointerCursorMask = 0x7000;
 
 // EXEC's parameter block (INT 21h AX=4B00h, ES:BX).
 struct ExecBlock {
@@ -57,6 +82,39 @@ void SetVector(uint8_t number, FarAddress address) {
     b.ds = address.segment;
     b.es = ProgramSegment();
     Call(kDos, b);
+}
+
+bool MouseDriverInstalled() {
+    return PeekWord(kVectorSegment, kMouseVectorSegmentWord) != 0;
+}
+
+RegisterBlock MouseCall(uint16_t function, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    RegisterBlock b{function, bx, cx, dx, 0, 0, ProgramSegment(), ProgramSegment(), 0};
+    Call(kMouseDriver, b);
+    return b;
+}
+
+void SaveMouseState() {
+    if (!MouseDriverInstalled())
+        return;
+    uint16_t size = MouseCall(kMouseStateSize).bx;
+    if (size == 0 || size > kMouseStateRoom)
+        return;
+    MouseCall(kMouseSaveState, 0, 0, Offset(mouseState));
+    mouseStateSaved = true;
+}
+
+// The pointer is hidden first, so that the driver puts back the cell under
+// it before its state is loaded.
+void RestoreMouseState() {
+    if (!MouseDriverInstalled())
+        return;
+    if (!mouseStateSaved) {
+        MouseCall(mouse::kReset);
+        return;
+    }
+    MouseCall(mouse::kHide);
+    MouseCall(kMouseLoadState, 0, 0, Offset(mouseState));
 }
 
 // INT 21h AX=4B00h with the parameter block built from the command tail
@@ -150,6 +208,10 @@ void Interrupt(uint8_t number, Registers& r) {
         dospc::Exec(r, b);
     else
         dospc::Call(number, b);
+    // A reset gives the pointer the driver's usual look; ours takes its place.
+    if (number == kMouseDriver && r.ax == mouse::kReset && b.ax != 0)
+        dospc::MouseCall(dospc::kMouseTextPointer, 0, dospc::kPointerScreenMask,
+                         dospc::kPointerCursorMask);
     r.ax = b.ax;
     r.bx = b.bx;
     r.cx = b.cx;
@@ -170,14 +232,28 @@ FarAddress CriticalHandlerAddress(CriticalHandler handler) {
     if (slot == dospc::kCriticalEntries)
         slot = dospc::kCriticalEntries - 1; // more handlers than entries: the last one is reused
     z7_critical_handlers[slot] = handler;
-    return FarAddress{static_cast<uint16_t>(dospc::Offset(z7_critical_entries) +
-                                            slot * dospc::kCriticalEntrySize),
-                      dospc::ProgramSegment()};
+    return FarAddress{
+        static_cast<uint16_t>(dospc::Offset(z7_critical_entries) + slot * dospc::kEntrySize),
+        dospc::ProgramSegment()};
+}
+
+FarAddress BreakHandlerAddress(BreakHandler handler) {
+    size_t slot = 0;
+    while (slot < dospc::kBreakEntries && z7_break_handlers[slot] &&
+           z7_break_handlers[slot] != handler)
+        ++slot;
+    if (slot == dospc::kBreakEntries)
+        slot = dospc::kBreakEntries - 1; // more handlers than entries: the last one is reused
+    z7_break_handlers[slot] = handler;
+    return FarAddress{
+        static_cast<uint16_t>(dospc::Offset(z7_break_entries) + slot * dospc::kEntrySize),
+        dospc::ProgramSegment()};
 }
 
 void Terminate(uint8_t status) {
+    dospc::RestoreMouseState();
     dospc::SetVector(kCriticalErrorVector, dospc::savedCritical);
-    dospc::SetVector(dospc::kBreakVector, dospc::savedBreak);
+    dospc::SetVector(kBreakVector, dospc::savedBreak);
     dospc::RegisterBlock b{};
     b.ax = Word(dos::kTerminate, status);
     b.ds = b.es = dospc::ProgramSegment();
@@ -192,34 +268,20 @@ using namespace platform;
 extern "C" void z7_dos_start() {
     uint16_t ours = dospc::ProgramSegment();
     dospc::savedCritical = dospc::GetVector(kCriticalErrorVector);
-    dospc::savedBreak = dospc::GetVector(dospc::kBreakVector);
+    dospc::savedBreak = dospc::GetVector(kBreakVector);
+    dospc::SaveMouseState();
     dospc::SetVector(kCriticalErrorVector, FarAddress{dospc::Offset(z7_fail_entry), ours});
-    dospc::SetVector(dospc::kBreakVector, FarAddress{dospc::Offset(z7_break_entry), ours});
+    dospc::SetVector(kBreakVector, FarAddress{dospc::Offset(z7_break_default), ours});
     dospc::Program();
     Terminate(0);
 }
 
-// Ctrl-Break or Ctrl-C: end as Esc on the menu does, the pointer hidden and
-// the text area (rows 1 to 24) cleared light grey on black with the cursor
-// at its top left. The platform cannot call the menu program, so it does
-// this itself through the mouse driver and the video BIOS.
-extern "C" void z7_break() {
-    uint8_t page = PeekByte(kBiosDataSegment, kActivePage);
-    dospc::RegisterBlock b{};
-    b.ds = b.es = dospc::ProgramSegment();
-    // The pointer goes, as on the way out through Esc.
-    if (PeekWord(kVectorSegment, kMouseVectorSegmentWord) != 0) {
-        b.ax = mouse::kHide;
-        dospc::Call(kMouseDriver, b);
-    }
-    b.ax = Word(video::kScrollUp, 0);
-    b.bx = Word(0x07, 0);
-    b.cx = 0;
-    b.dx = Word(23, 79);
-    dospc::Call(kVideoBios, b);
-    b.ax = Word(video::kSetCursor, 0);
-    b.bx = Word(page, 0);
-    b.dx = 0;
-    dospc::Call(kVideoBios, b);
+// A break (DOS calls INT 23h inside one of its calls), on a fresh stack of
+// ours: the handler of the entry's slot, which ends the program; should it
+// return, or before the program has set one, the program ends with status 0
+// through Terminate, which leaves the mouse driver and the vectors as found.
+extern "C" void z7_break(uint32_t slot) {
+    if (slot < dospc::kBreakEntries && z7_break_handlers[slot])
+        z7_break_handlers[slot]();
     Terminate(0);
 }

@@ -23,9 +23,7 @@ template <typename Service> DosResult Machine::Guard(Service service) {
                                 ? result.extendedError
                                 : static_cast<uint16_t>(dos::kFirstCriticalExtended + code);
         extendedError_ = extended;
-        uint32_t at = static_cast<uint32_t>(VectorOffset(kCriticalErrorVector));
-        FarAddress vector{Word(memory_[at + 1], memory_[at]),
-                          Word(memory_[at + 3], memory_[at + 2])};
+        FarAddress vector = Vector(kCriticalErrorVector);
         CriticalAction action;
         size_t index = vector.offset / 16;
         if (vector.segment == kHandlerSegment && index < handlers_.size()) {
@@ -121,6 +119,9 @@ void Machine::Dos(Registers& r) {
         break;
     }
     case dos::kTerminate: // AH=4Ch: terminate with return code
+        // The platform's part of every end, as on the DOS PC: the mouse
+        // driver as the program found it.
+        mouse_ = mouseAtStart_;
         host_.Terminate(r.al());
         break;
     case dos::kFindFirst: { // AH=4Eh: find first matching file

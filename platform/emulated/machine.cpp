@@ -40,6 +40,7 @@ Machine::Machine(Host& host, MachineConfig config)
         memory_[at + 3] = High(address.segment);
     };
     setVector(kCriticalErrorVector, kDosCriticalHandler);
+    setVector(kBreakVector, kDosBreakHandler);
     if (config_.mouse != MouseDriver::Absent)
         setVector(kMouseDriver, FarAddress{0x0000, 0xC800});
 
@@ -149,6 +150,35 @@ FarAddress Machine::HandlerAddress(CriticalHandler handler) {
             return FarAddress{static_cast<uint16_t>(i * 16), kHandlerSegment};
     handlers_.push_back(handler);
     return FarAddress{static_cast<uint16_t>((handlers_.size() - 1) * 16), kHandlerSegment};
+}
+
+FarAddress Machine::HandlerAddress(BreakHandler handler) {
+    auto known = std::find(breakHandlers_.begin(), breakHandlers_.end(), handler);
+    if (known == breakHandlers_.end())
+        known = breakHandlers_.insert(known, handler);
+    return FarAddress{static_cast<uint16_t>((known - breakHandlers_.begin()) * 16),
+                      kBreakHandlerSegment};
+}
+
+FarAddress Machine::Vector(uint8_t number) const {
+    uint32_t at = Linear(kVectorSegment, VectorOffset(number));
+    return FarAddress{Word(memory_[at + 1], memory_[at]), Word(memory_[at + 3], memory_[at + 2])};
+}
+
+void Machine::Break() {
+    FarAddress vector = Vector(kBreakVector);
+    size_t index = vector.offset / 16;
+    if (vector.segment == kBreakHandlerSegment && index < breakHandlers_.size())
+        breakHandlers_[index]();
+    Terminate(0);
+}
+
+void Machine::Terminate(uint8_t status) {
+    Registers r;
+    r.ax = Word(dos::kTerminate, status);
+    Interrupt(kDos, r);
+    // The host's Terminate does not return.
+    __builtin_unreachable();
 }
 
 uint16_t Machine::VideoSegment() const {
@@ -267,11 +297,10 @@ void Interrupt(uint8_t number, Registers& r) {
 FarAddress CriticalHandlerAddress(CriticalHandler h) {
     return Machine::Current().HandlerAddress(h);
 }
+FarAddress BreakHandlerAddress(BreakHandler h) {
+    return Machine::Current().HandlerAddress(h);
+}
 void Terminate(uint8_t status) {
-    Registers r;
-    r.ax = Word(dos::kTerminate, status);
-    Machine::Current().Interrupt(kDos, r);
-    // The host's Terminate does not return.
-    __builtin_unreachable();
+    Machine::Current().Terminate(status);
 }
 } // namespace platform

@@ -143,8 +143,12 @@ public:
     static constexpr uint16_t kPspSegment = 0x0300;
     // Handlers of ours stored in vectors live at this segment, one offset each.
     static constexpr uint16_t kHandlerSegment = 0xF000;
-    // DOS's own critical-error handler, in the INT 24h vector at start.
+    // Break handlers of ours, likewise.
+    static constexpr uint16_t kBreakHandlerSegment = 0xF010;
+    // DOS's own critical-error and break handlers, in the INT 24h and INT 23h
+    // vectors at start.
     static constexpr FarAddress kDosCriticalHandler{0x0010, 0xF100};
+    static constexpr FarAddress kDosBreakHandler{0x0020, 0xF100};
 
     Machine(Host& host, MachineConfig config);
     ~Machine();
@@ -163,6 +167,13 @@ public:
     void EnableInterrupts() { interruptsEnabled_ = true; }
     void Interrupt(uint8_t number, Registers& registers);
     FarAddress HandlerAddress(CriticalHandler handler);
+    FarAddress HandlerAddress(BreakHandler handler);
+    // A break, as DOS reports one: the handler in the INT 23h vector is
+    // called; DOS's own, or one of ours that returns, ends the program with
+    // exit status 0.
+    [[noreturn]] void Break();
+    // INT 21h AH=4Ch.
+    [[noreturn]] void Terminate(uint8_t status);
 
     // Direct access for the hosts and the tests: the raw memory (video
     // pages still to be blanked read as zeros there) and a video page's cells.
@@ -222,6 +233,7 @@ private:
     // Runs a host file service, raising INT 24h on a device failure.
     template <typename Service> DosResult Guard(Service service);
     void Finish(const DosResult& result, Registers& r);
+    FarAddress Vector(uint8_t number) const;
     void Store(uint32_t linear, uint16_t value, uint8_t width);
     [[gnu::cold]] void RecordStore(uint32_t linear, uint16_t value, uint8_t width);
     void SetCursor(uint8_t page, uint8_t row, uint8_t column);
@@ -273,6 +285,8 @@ private:
     void* transferArea_ = nullptr;
     uint16_t extendedError_ = 0;
     std::vector<CriticalHandler> handlers_;
+    std::vector<BreakHandler> breakHandlers_;
+    MouseState mouseAtStart_; // what the end puts back
     Machine* previous_ = nullptr;
 };
 

@@ -109,6 +109,11 @@ SimPc& SimPc::Ticks(uint32_t ticks) {
     return *this;
 }
 
+SimPc& SimPc::Break() {
+    script_.push_back(BreakAction{});
+    return *this;
+}
+
 void SimPc::WriteFile(const std::string& name, const std::string& bytes) {
     fs::path path = disk_ / name;
     fs::create_directories(path.parent_path());
@@ -160,6 +165,8 @@ void SimPc::Idle() {
             machine_.PushKey(k.character, k.scanCode);
         for (const MouseAction& m : typed->mouse)
             machine_.Mouse().pending.push_back(emulated::MouseEvent{m.buttons, m.x, m.y});
+    } else if (std::holds_alternative<BreakAction>(action)) {
+        machine_.Break();
     }
 }
 

@@ -69,7 +69,10 @@ struct TypeAheadAction {
     std::vector<KeyAction> keys;
     std::vector<MouseAction> mouse;
 };
-using Action = std::variant<KeyAction, MouseAction, TickAction, TypeAheadAction>;
+// A break (Ctrl-Break), which the PC reports as DOS does, through the
+// handler in the INT 23h vector.
+struct BreakAction {};
+using Action = std::variant<KeyAction, MouseAction, TickAction, TypeAheadAction, BreakAction>;
 
 // A fault to inject into the next host service of a kind.
 struct Fault {
@@ -124,6 +127,7 @@ public:
     // The mouse at text cell (row, column), 8 x 8 pixels a cell.
     SimPc& MouseAtCell(uint16_t buttons, uint16_t row, uint16_t column);
     SimPc& Ticks(uint32_t ticks);
+    SimPc& Break();
     std::deque<Action>& script() { return script_; }
 
     // Disk: a fresh temporary directory, removed at the end.

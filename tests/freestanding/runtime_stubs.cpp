@@ -24,6 +24,9 @@ void Interrupt(uint8_t, Registers&) {}
 FarAddress CriticalHandlerAddress(CriticalHandler) {
     return {};
 }
+FarAddress BreakHandlerAddress(BreakHandler) {
+    return {};
+}
 void Terminate(uint8_t) {
     for (;;) {
     }

@@ -1,5 +1,6 @@
 // The load of the menu file: pairs, padding, the missing-file message, the
 // odd-line block and the fatal errors of reading it.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,7 @@ TEST_F(MenuTest, AMissingMenuFileIsReportedAtTheCursor) {
         r.dx = platform::Word(1, 0);
         pc().machine().Interrupt(platform::kVideoBios, r);
 
+        pc().machine().recording = true;
         auto result = RunMenu(pc());
         EXPECT_TRUE(result.ended);
         EXPECT_EQ(result.status, 1) << "the menu file cannot be used";
@@ -182,7 +184,20 @@ TEST_F(MenuTest, AMissingMenuFileIsReportedAtTheCursor) {
         EXPECT_EQ(pc().AttrAt(3, 1), 0x17) << "in the colours of the cycle start";
         EXPECT_EQ(pc().machine().CursorRow(), message.size() > 80 ? 5 : 4)
             << "an empty line after the message";
-        EXPECT_EQ(pc().machine().Mouse().hideCounter, 0) << "the pointer stays";
+        // The program leaves the pointer as the cycle start set it (shown);
+        // the end then puts the driver back as the program found it.
+        int hideCounter = -1;
+        for (const auto& call : pc().machine().calls) {
+            if (call.number != platform::kMouseDriver)
+                continue;
+            if (call.in.ax == platform::mouse::kReset)
+                hideCounter = -1;
+            else if (call.in.ax == platform::mouse::kShow)
+                hideCounter = std::min(hideCounter + 1, 0);
+            else if (call.in.ax == platform::mouse::kHide)
+                --hideCounter;
+        }
+        EXPECT_EQ(hideCounter, 0) << "the pointer stays";
     }
 }
 

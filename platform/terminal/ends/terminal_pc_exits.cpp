@@ -29,23 +29,11 @@ void TerminalPc::Terminate(uint8_t status) {
     std::exit(status);
 }
 
-// Ctrl-C: a break ends the program wherever it is, leaving as Esc does.
+// Ctrl-C is the terminal's break: the machine calls the program's break
+// handler, wherever the program is, as DOS does.
 void TerminalPc::EndByBreak() {
     terminal_.NoteEnding();
-    if (pageMode_) {
-        uint8_t page = machine_.ActivePage();
-        Registers clear;
-        clear.ax = Word(video::kScrollUp, 0);
-        clear.bx = Word(kBlankAttribute, 0);
-        clear.dx = Word(kTextRows - 1, kColumns - 1);
-        machine_.Interrupt(kVideoBios, clear);
-        Registers home;
-        home.ax = Word(video::kSetCursor, 0);
-        home.bx = Word(page, 0);
-        machine_.Interrupt(kVideoBios, home);
-        machine_.Mouse().hideCounter = -1;
-    }
-    Terminate(0);
+    machine_.Break();
 }
 
 void TerminalPc::EndBySignal(int signal) {

@@ -2,9 +2,10 @@
 // The test run starts it as "PCTEST Hello  World" after "KEYS 1F73 011B",
 // in a folder that holds PCTEST.COM. Every check writes one line to
 // RESULT.TXT: "ok <name>" or "FAIL <name>: <detail>", then "done". Last,
-// it fills the screen, shows the mouse pointer and raises INT 23h
-// (Ctrl-Break), whose handler hides the pointer, clears the text area and
-// ends the program.
+// it sets a break handler of its own, fills the screen, shows the mouse
+// pointer and raises INT 23h (Ctrl-Break): the handler writes the report
+// and returns, and the program ends with status 0, the pointer hidden and
+// the screen as the program left it.
 #include <cstring>
 #include <string_view>
 
@@ -33,7 +34,7 @@ using dospc::ProgramSegment;
 
 constexpr uint16_t kInterruptFlag = 0x0200;
 
-char report[2048];
+char report[4096];
 uint16_t reportLength = 0;
 int failures = 0;
 std::string_view scope; // what the checks are about, put before their names
@@ -335,6 +336,21 @@ void WriteReport() {
     z7dos::WriteResultFile(name, report, reportLength);
 }
 
+void BreakHandler() {
+    Check("break: the handler in the INT 23h vector called", true);
+    WriteReport();
+}
+
+void SetBreakHandler() {
+    FarAddress ours = BreakHandlerAddress(&BreakHandler);
+    Check("break: a handler keeps its address", BreakHandlerAddress(&BreakHandler) == ours);
+    Registers r;
+    r.ax = Word(dos::kSetVector, kBreakVector);
+    r.ds = ours.segment;
+    r.dx = ours.offset;
+    Interrupt(kDos, r);
+}
+
 } // namespace
 
 void platform::dospc::Program() {
@@ -344,19 +360,19 @@ void platform::dospc::Program() {
     CheckProcessor();
     CheckCriticalEntry();
     CheckExec();
-    WriteReport();
+    SetBreakHandler();
 
     uint16_t video =
         PeekWord(kBiosDataSegment, kCrtController) == 0x3B4 ? kMonochromeSegment : kColourSegment;
     for (uint16_t cell = 0; cell < 2000; ++cell)
         PokeWord(video, static_cast<uint16_t>(cell * 2), 0x1F58);
-    // With the pointer shown, the handler leaves no trace of it on the screen.
+    // With the pointer shown, the end leaves no trace of it on the screen.
     Registers m;
     m.ax = mouse::kReset;
     Interrupt(kMouseDriver, m);
     m.ax = mouse::kShow;
     Interrupt(kMouseDriver, m);
     asm volatile("int $0x23");
-    // Not reached: the Ctrl-Break handler ends the program.
+    // Not reached: the program ends after the break handler.
     Terminate(0x55);
 }
