@@ -92,6 +92,8 @@ std::string Configuration(const DosRun& run, const fs::path& folder) {
       << ":other\n"
       << "ECHO other>STATUS.TXT\n"
       << ":end\n";
+    for (const std::string& line : run.after)
+        c << line << "\n";
     if (!run.capture)
         c << "CAPTURE\n";
     c << "SNAP\n"
@@ -189,8 +191,8 @@ Outcome RunInDosBox(const DosRun& run, int timeLimitSeconds) {
     fs::path drive = folder / "c";
     fs::create_directories(drive);
 
-    for (const char* program :
-         {"Z7MENU.COM", "CAPTURE.COM", "SNAP.COM", "KEYS.COM", "PCTEST.COM", "FINDTEST.COM"}) {
+    for (const char* program : {"Z7MENU.COM", "CAPTURE.COM", "SNAP.COM", "KEYS.COM", "PCTEST.COM",
+                                "FINDTEST.COM", "MOUSE.COM"}) {
         fs::path from = DosBuildFolder() / program;
         if (fs::exists(from))
             fs::copy_file(from, drive / program);

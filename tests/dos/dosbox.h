@@ -53,6 +53,7 @@ struct DosRun {
     std::map<std::string, std::string> files; // placed in the program's folder
     std::vector<Key> keys;                    // stuffed one per wait
     std::vector<std::string> before;          // DOS commands before the program
+    std::vector<std::string> after;           // DOS commands after it and its status
     bool clearFirst = true;                   // CLS after them, before the program
     bool capture = true;                      // CAPTURE.COM resident while the program runs
 };

@@ -31,7 +31,10 @@ const std::string kMenu = Lines({
 
 // The menu screen as each adapter shows it (colour or monochrome scheme,
 // video memory at B800h or B000h, retrace-synchronised stores on the CGA),
-// then Esc: the screen cleared light grey on black and exit status 0.
+// then Esc: the screen cleared light grey on black and exit status 0. The
+// pointer, at the centre of the screen over the panel (a blank in 00h in
+// the monochrome scheme), shows in reverse video, which every adapter
+// shows lit.
 TEST(DosMenu, MenuScreenOnEachAdapterAndEsc) {
     struct Case {
         const char* name;
@@ -54,7 +57,65 @@ TEST(DosMenu, MenuScreenOnEachAdapterAndEsc) {
         EXPECT_EQ(outcome.status, "0");
         ASSERT_EQ(outcome.screens.size(), 2u);
         ExpectScreen(outcome.screens[0], std::string("menu_") + c.name, true);
+        EXPECT_EQ(outcome.screens[0].AttrAt(13, 41), 0x70) << "the pointer";
         ExpectScreen(outcome.screens[1], "quit", true);
+    }
+}
+
+// Every end: the pointer hidden and the mouse driver as the program found
+// it, so that the next program at the DOS prompt finds it as it would
+// without the menu (MOUSE.COM reports the hide count and where the pointer
+// goes at the screen's corners; a window left confining it changes that),
+// and nothing shows where the pointer was (the centre of the screen) after
+// the end.
+TEST(DosMenu, EveryEndHidesThePointerAndLeavesTheMouseDriverAsFound) {
+    DosRun untouched;
+    untouched.program = "MOUSE.COM";
+    untouched.capture = false;
+    Outcome found = RunInDosBox(untouched);
+    ASSERT_TRUE(found.finished) << found.log;
+    ASSERT_TRUE(found.files.count("MOUSE.TXT")) << "MOUSE.COM wrote no report";
+    EXPECT_EQ(found.files["MOUSE.TXT"], "pointer hidden\r\nat 0 0\r\nat 639 199\r\n");
+
+    struct Case {
+        const char* name;
+        const char* arguments;
+        std::string menu;
+        std::vector<Key> keys;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"Esc on the menu", "", kMenu, {kEsc}, "0"},
+        {"the last help page", "?", kMenu, {kSpace, kSpace, kSpace}, "0"},
+        {"the missing-file message", "NOFILE.CFG", kMenu, {}, "1"},
+        {"the missing-file message after a command",
+         "",
+         Lines({"Remove the menu", "DEL Z7MENU.CFG"}),
+         {kEnter, kSpace},
+         "1"},
+        {"the odd-line block", "", Lines({"One", "ECHO one", "Two"}), {}, "1"},
+        {"a fatal error",
+         "",
+         Lines({"Too long", "ECHO " + std::string(120, 'x')}),
+         {kEnter, kSpace},
+         "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosRun run;
+        run.arguments = c.arguments;
+        run.files["Z7MENU.CFG"] = c.menu;
+        run.keys = c.keys;
+        run.after = {"SNAP", "MOUSE"};
+        Outcome outcome = RunInDosBox(run);
+        ASSERT_TRUE(outcome.finished) << outcome.log;
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.files["MOUSE.TXT"], found.files["MOUSE.TXT"]);
+        ASSERT_GE(outcome.screens.size(), 2u);
+        const Screen& end = outcome.screens[outcome.screens.size() - 2];
+        EXPECT_EQ(end.AttrAt(13, 41), end.AttrAt(13, 40)) << "the pointer's cell\n"
+                                                          << end.Attributes();
+        EXPECT_EQ(end.CharAt(13, 41), end.CharAt(13, 40)) << end.Text();
     }
 }
 
