@@ -27,6 +27,8 @@ constexpr Key kSpace{' ', 0x39};
 constexpr Key kDown{0x00, 0x50};
 constexpr Key kUp{0x00, 0x48};
 constexpr Key kEnd{0x00, 0x4F};
+// No key: a break (INT 23h) at that wait.
+constexpr Key kBreak{0xFF, 0xFF};
 } // namespace keys
 
 // One captured text page with the cursor.

@@ -231,6 +231,37 @@ TEST(DosMenu, NoStrayCharacterUnderThePointer) {
     }
 }
 
+// A break (INT 23h, as DOS raises it for Ctrl-Break inside a call) calls the
+// program's handler, wherever the program waits: the end as Esc does it,
+// the text area cleared light grey on black, exit status 0.
+TEST(DosMenu, ABreakEndsTheProgramAsEscDoes) {
+    struct Case {
+        const char* name;
+        const char* arguments;
+        std::vector<Key> keys;
+        size_t screens; // captured before the break
+    };
+    const Case cases[] = {
+        {"on the menu", "", {kBreak}, 1},
+        {"at the key prompt", "", {kEnter, kBreak}, 2},
+        {"on a help page", "?", {kSpace, kBreak}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosRun run;
+        run.arguments = c.arguments;
+        run.files["Z7MENU.CFG"] = kMenu;
+        run.keys = c.keys;
+        run.after = {"MOUSE"};
+        Outcome outcome = RunInDosBox(run);
+        ASSERT_TRUE(outcome.finished) << outcome.log;
+        EXPECT_EQ(outcome.status, "0");
+        ASSERT_EQ(outcome.screens.size(), c.screens + 1);
+        ExpectScreen(outcome.screens.back(), "quit", true);
+        EXPECT_EQ(outcome.files["MOUSE.TXT"], "pointer hidden\r\nat 0 0\r\nat 639 199\r\n");
+    }
+}
+
 // The program reads the keyboard through the BIOS, which gives Ctrl-C as
 // the key of character 3: no break for DOS to report, a key like any other.
 TEST(DosMenu, CtrlCIsAKeyLikeAnyOther) {

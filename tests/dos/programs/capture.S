@@ -3,9 +3,10 @@
 // buffer empty (AH=00h/10h about to wait, AH=01h/11h about to answer ZF=1),
 // it saves the video page and the cursor to CAP000.BIN, CAP001.BIN, ...
 // and stuffs the next key of KEYS.BIN (little-endian words: character,
-// then scan code) so the program goes on. With the keys used up it ends
-// the program with exit status EEh. INT 16h AH=E7h captures at once
-// (SNAP.COM).
+// then scan code) so the program goes on; the word FFFFh is no key but a
+// break, raised (INT 23h) inside the program's keyboard call as DOS raises
+// one inside a call of its own. With the keys used up it ends the program
+// with exit status EEh. INT 16h AH=E7h captures at once (SNAP.COM).
 //
 // A capture file: 4000 bytes of the page (character, attribute), then the
 // cursor column, row, the active page and the video mode.
@@ -90,6 +91,8 @@ stuff_next:
     add %si, %si
     mov %cs:keys(%si), %cx
     incw %cs:next_key
+    cmp $0xFFFF, %cx
+    je .Lbreak
     mov $0x05, %ah
     pushf
     lcall *%cs:old16
@@ -100,6 +103,11 @@ stuff_next:
 .Lexhausted:
     movb $0, %cs:busy
     mov $0x4CEE, %ax
+    int $0x21
+.Lbreak:
+    movb $0, %cs:busy
+    int $0x23
+    mov $0x4CEF, %ax        // the break handler came back
     int $0x21
 
 // Writes the next capture file.
