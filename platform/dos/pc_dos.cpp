@@ -21,9 +21,20 @@ namespace platform {
 namespace dospc {
 namespace {
 
-constexpr size_t kCriticalEntries = sizeof(z7_critical_handlers) / sizeof(z7_critical_handlers[0]);
 constexpr size_t kBreakEntries = sizeof(z7_break_handlers) / sizeof(z7_break_handlers[0]);
-constexpr uint16_t kEntrySize = 8; // of a critical-error or a break entry
+
+// The entry (8 bytes each, from `entries`) whose slot holds `handler`: the
+// slot it already has, or the first free one; with more handlers than
+// entries the last one is reused.
+template <typename Handler, size_t kSlots>
+FarAddress EntryFor(Handler (&slots)[kSlots], Handler handler, const char* entries) {
+    constexpr uint16_t kEntrySize = 8;
+    size_t slot = 0;
+    while (slot < kSlots - 1 && slots[slot] && slots[slot] != handler)
+        ++slot;
+    slots[slot] = handler;
+    return FarAddress{static_cast<uint16_t>(Offset(entries) + slot * kEntrySize), ProgramSegment()};
+}
 
 FarAddress savedCritical;
 FarAddress savedBreak;
@@ -225,29 +236,11 @@ void Interrupt(uint8_t number, Registers& r) {
 }
 
 FarAddress CriticalHandlerAddress(CriticalHandler handler) {
-    size_t slot = 0;
-    while (slot < dospc::kCriticalEntries && z7_critical_handlers[slot] &&
-           z7_critical_handlers[slot] != handler)
-        ++slot;
-    if (slot == dospc::kCriticalEntries)
-        slot = dospc::kCriticalEntries - 1; // more handlers than entries: the last one is reused
-    z7_critical_handlers[slot] = handler;
-    return FarAddress{
-        static_cast<uint16_t>(dospc::Offset(z7_critical_entries) + slot * dospc::kEntrySize),
-        dospc::ProgramSegment()};
+    return dospc::EntryFor(z7_critical_handlers, handler, z7_critical_entries);
 }
 
 FarAddress BreakHandlerAddress(BreakHandler handler) {
-    size_t slot = 0;
-    while (slot < dospc::kBreakEntries && z7_break_handlers[slot] &&
-           z7_break_handlers[slot] != handler)
-        ++slot;
-    if (slot == dospc::kBreakEntries)
-        slot = dospc::kBreakEntries - 1; // more handlers than entries: the last one is reused
-    z7_break_handlers[slot] = handler;
-    return FarAddress{
-        static_cast<uint16_t>(dospc::Offset(z7_break_entries) + slot * dospc::kEntrySize),
-        dospc::ProgramSegment()};
+    return dospc::EntryFor(z7_break_handlers, handler, z7_break_entries);
 }
 
 void Terminate(uint8_t status) {
