@@ -275,16 +275,19 @@ TEST(TerminfoReader, EveryEntryOfThisMachineReadsAsSetuptermReadsIt) {
     }
     ASSERT_GE(terms.size(), 10u) << "the machine's terminfo entries (ncurses-base) are missing";
     std::vector<std::optional<Reading>> expected = SetuptermReadings(terms, v);
-    bool someWide = false, someLegacy = false;
+    bool someWide = false, someLegacy = false, someFound = false;
     for (size_t i = 0; i < terms.size(); ++i) {
         SCOPED_TRACE(terms[i]);
         ASSERT_TRUE(expected[i].has_value());
-        EXPECT_TRUE(expected[i]->found);
+        // setupterm declines the entries of hardcopy and generic terminals
+        // (ncurses-term has many); the program's reading agrees either way.
+        someFound |= expected[i]->found;
         EXPECT_EQ(ProgramReading(terms[i], v), *expected[i]);
         std::vector<unsigned char> bytes = FileBytes(SystemEntry(terms[i]));
         (bytes.at(0) == 0x1E ? someWide : someLegacy) = true;
     }
     EXPECT_TRUE(someWide && someLegacy) << "both formats are to be read";
+    EXPECT_TRUE(someFound);
 }
 
 // The system's directories written into the program are the ones this
