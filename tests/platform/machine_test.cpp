@@ -74,6 +74,52 @@ TEST_F(SimTest, CriticalErrorReachesOurHandlerThroughTheVector) {
     EXPECT_TRUE(p.defaultCriticalCodes.empty());
 }
 
+// A break calls the handler the INT 23h vector holds; DOS's own handler,
+// in the vector at start, and one of ours that returns both end the
+// program with status 0.
+TEST_F(SimTest, ABreakCallsTheHandlerInTheBreakVector) {
+    static int called = 0;
+    struct Case {
+        const char* name;
+        BreakHandler handler; // none: DOS's own stays in the vector
+        uint8_t status;
+        int calls;
+    };
+    const Case cases[] = {
+        {"DOS's own handler", nullptr, 0, 0},
+        {"ours, which ends the program",
+         [] {
+             ++called;
+             Terminate(7);
+         },
+         7, 1},
+        {"ours, which returns", [] { ++called; }, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& p = Boot();
+        called = 0;
+        if (c.handler) {
+            FarAddress address = BreakHandlerAddress(c.handler);
+            EXPECT_EQ(BreakHandlerAddress(c.handler), address) << "one address a handler";
+            Registers r;
+            r.ax = Word(dos::kSetVector, kBreakVector);
+            r.ds = address.segment;
+            r.dx = address.offset;
+            p.machine().Interrupt(kDos, r);
+        }
+        p.Break();
+        auto result = p.Run([&] {
+            Registers r;
+            r.ax = Word(keyboard::kReadKey, 0);
+            p.machine().Interrupt(kKeyboardBios, r);
+        });
+        EXPECT_TRUE(result.ended);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(called, c.calls);
+    }
+}
+
 } // namespace
 
 namespace {
