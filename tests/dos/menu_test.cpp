@@ -135,6 +135,25 @@ TEST(DosMenu, DownAndEnterRunTheCommandThenTheMenuComesBack) {
     ExpectScreen(outcome.screens[3], "menu_second_current", true);
 }
 
+// The cursor, which a screen reader follows, stands at the first cell of
+// the current entry's highlight (column 8) whenever the menu waits: at
+// start, after each key and after the bell.
+TEST(DosMenu, TheCursorStandsOnTheCurrentEntry) {
+    DosRun run;
+    run.files["Z7MENU.CFG"] = kMenu;
+    run.keys = {kDown, kDown, kUp, kEnd, Key{'x', 0x2D}, kEsc};
+    Outcome outcome = RunInDosBox(run);
+    ASSERT_TRUE(outcome.finished) << outcome.log;
+    EXPECT_EQ(outcome.status, "0");
+    const int rows[] = {6, 7, 8, 7, 8, 8}; // the last after the bell and the redraw
+    ASSERT_EQ(outcome.screens.size(), std::size(rows) + 1);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE("wait " + std::to_string(i + 1));
+        EXPECT_EQ(outcome.screens[i].Cursor(),
+                  "cursor row " + std::to_string(rows[i]) + " column 8\n");
+    }
+}
+
 // A command that rewrites the menu file: the menu that comes back is read
 // afresh.
 TEST(DosMenu, TheMenuIsReadAfreshAfterACommand) {

@@ -205,6 +205,28 @@ DrawnRun RunOfItem(const SelectorWindow& window, uint16_t item) {
     return run;
 }
 
+namespace {
+
+// The cursor stands at the first cell of the current item's highlight (the
+// start of its line when none of its text shows), so that a screen reader,
+// which follows the cursor, reads the current item. Off the page it stays.
+void PlaceCursor(const SelectorWindow& window) {
+    const SelectorStateBlock& s = State();
+    DrawnRun run = RunOfItem(window, s.CurrentItem);
+    int32_t row = static_cast<int32_t>(window.row) + (s.CurrentItem - s.FirstVisible);
+    int32_t column = run.length != 0 ? run.column : std::max<int32_t>(window.column, 1);
+    if (!window.page.Holds(row, column))
+        return;
+    platform::Registers r;
+    r.setAh(platform::video::kSetCursor);
+    r.setBh(window.pageNumber);
+    r.setDh(static_cast<uint8_t>(row - 1));
+    r.setDl(static_cast<uint8_t>(column - 1));
+    platform::Interrupt(platform::kVideoBios, r);
+}
+
+} // namespace
+
 void Redraw(const SelectorWindow& window) {
     const SelectorStateBlock& s = State();
     MouseHide();
@@ -216,6 +238,7 @@ void Redraw(const SelectorWindow& window) {
         PutRun(s.DrawingPage, run.offset, window.items[item - 1].chars + run.first, run.length,
                attribute, ToolkitState.RetracePort);
     }
+    PlaceCursor(window);
     MouseShow();
 }
 
@@ -236,6 +259,7 @@ void SelectFromList(Text& items, int16_t& current, int16_t& top, int16_t& countO
     window.row = static_cast<uint16_t>(row);
     window.column = static_cast<uint16_t>(column);
     window.page = PageAreaOf(ToolkitState.VideoSegment, mode.activePage, regenLength, mode.columns);
+    window.pageNumber = mode.activePage;
     s.RowStride = window.page.stride;
     s.DrawingPage = window.page.base;
     // (row - 1) x stride + (column - 1) x 2, taken modulo 65536 as the

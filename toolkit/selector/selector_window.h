@@ -15,6 +15,7 @@ struct SelectorWindow {
     uint16_t row = 0;            // screen row of the first line, as the caller passed it
     uint16_t column = 0;         // screen column of the left edge, likewise
     PageArea page;               // the drawing page
+    uint8_t pageNumber = 0;      // the active page, whose cursor marks the current item
 };
 
 // The cells that an item's text takes on its window line: the text from
@@ -31,7 +32,8 @@ struct DrawnRun {
 // `item` lies between `FirstVisible` and `LastVisible`.
 DrawnRun RunOfItem(const SelectorWindow& window, uint16_t item);
 
-// Rewrites every window line, the pointer hidden meanwhile.
+// Rewrites every window line, the pointer hidden meanwhile, and puts the
+// cursor on the current item.
 void Redraw(const SelectorWindow& window);
 
 // The low word of the BIOS tick count.
