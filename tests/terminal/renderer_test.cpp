@@ -18,6 +18,7 @@ namespace {
 using platform::emulated::kCp437;
 using platform::terminal::Cell;
 using platform::terminal::ColourDepth;
+using platform::terminal::CursorPlace;
 using platform::terminal::kColumns;
 using platform::terminal::kRows;
 using platform::terminal::Look;
@@ -363,7 +364,8 @@ TEST(RendererGlyphs, NoCharacterCodeReachesTheTerminalAsAControlCode) {
         for (int i = 0; i < kCells; ++i)
             page[i] = {static_cast<uint8_t>(i % 256), static_cast<uint8_t>(i * 7 % 256)};
         Renderer renderer(look);
-        std::string bytes = renderer.Frame(page, All(), Position{3, 3}, Position{25, 80});
+        std::string bytes =
+            renderer.Frame(page, All(), Position{3, 3}, CursorPlace{{25, 80}, true});
         EXPECT_EQ(Unexpected(bytes), "");
         EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);
     }
@@ -459,11 +461,15 @@ struct Shown {
         terminal.Write(renderer.Frame(before, All(), std::nullopt, std::nullopt));
     }
     std::string Frame(const Page& page, std::optional<Position> pointer = {},
-                      std::optional<Position> cursor = {}) {
+                      std::optional<CursorPlace> cursor = {}) {
         std::string bytes = renderer.Frame(page, All(), pointer, cursor);
         terminal.Write(bytes);
         EXPECT_EQ(Mismatches(terminal, page, look, pointer), "");
         EXPECT_EQ(Unexpected(bytes), "");
+        if (cursor) {
+            EXPECT_EQ(terminal.Cursor(), cursor->at);
+            EXPECT_EQ(terminal.CursorVisible(), cursor->shown);
+        }
         return bytes;
     }
     Renderer renderer;
@@ -572,16 +578,16 @@ TEST(RendererBytes, TheCursorIsHiddenOrShownWhereAsked) {
     terminal.Write(renderer.Frame(page, All(), std::nullopt, std::nullopt));
     EXPECT_FALSE(terminal.CursorVisible());
 
-    std::string bytes = renderer.Frame(page, All(), std::nullopt, Position{23, 46});
+    std::string bytes = renderer.Frame(page, All(), std::nullopt, CursorPlace{{23, 46}, true});
     terminal.Write(bytes);
     EXPECT_TRUE(terminal.CursorVisible());
     EXPECT_EQ(terminal.Cursor(), (Position{23, 46}));
     EXPECT_EQ(bytes, "\x1b[23;46H\x1b[?25h");
-    EXPECT_EQ(renderer.Frame(page, All(), std::nullopt, Position{23, 46}), "");
+    EXPECT_EQ(renderer.Frame(page, All(), std::nullopt, CursorPlace{{23, 46}, true}), "");
 
     // Typing at the cursor: drawn with the cursor hidden, then shown after the text.
     Put(page, 23, 46, "x", 0x07);
-    bytes = renderer.Frame(page, All(), std::nullopt, Position{23, 47});
+    bytes = renderer.Frame(page, All(), std::nullopt, CursorPlace{{23, 47}, true});
     terminal.Write(bytes);
     EXPECT_EQ(bytes, "\x1b[?25lx\x1b[?25h");
     EXPECT_EQ(terminal.Cursor(), (Position{23, 47}));
@@ -589,6 +595,42 @@ TEST(RendererBytes, TheCursorIsHiddenOrShownWhereAsked) {
 
     terminal.Write(renderer.Frame(page, All(), std::nullopt, std::nullopt));
     EXPECT_FALSE(terminal.CursorVisible());
+}
+
+// Hidden, the cursor still goes where it is asked to stand, for a screen
+// reader to read there; it moves only when that place changes.
+TEST(RendererBytes, AHiddenCursorStandsWhereAskedAndMovesOnlyWhenThatChanges) {
+    Page page = Blank();
+    Put(page, 6, 8, "First", 0x0C);
+    Put(page, 7, 8, "Second", 0x07);
+    Renderer renderer(kColours16);
+    Terminal terminal;
+    std::string bytes = renderer.Frame(page, All(), std::nullopt, CursorPlace{{6, 8}, false});
+    terminal.Write(bytes);
+    EXPECT_FALSE(terminal.CursorVisible());
+    EXPECT_EQ(terminal.Cursor(), (Position{6, 8}));
+    EXPECT_EQ(renderer.Frame(page, All(), std::nullopt, CursorPlace{{6, 8}, false}), "")
+        << "an unchanged screen sends nothing";
+
+    bytes = renderer.Frame(page, All(), std::nullopt, CursorPlace{{7, 8}, false});
+    terminal.Write(bytes);
+    EXPECT_EQ(bytes, "\x1b[B") << "the shortest move, nothing else";
+    EXPECT_EQ(terminal.Cursor(), (Position{7, 8}));
+    EXPECT_FALSE(terminal.CursorVisible());
+
+    // After drawing, the cursor comes back from where the drawing left it.
+    Put(page, 6, 8, "First", 0x07);
+    Put(page, 7, 8, "Second", 0x0C);
+    bytes = renderer.Frame(page, All(), std::nullopt, CursorPlace{{7, 8}, false});
+    terminal.Write(bytes);
+    EXPECT_EQ(terminal.Cursor(), (Position{7, 8}));
+    EXPECT_FALSE(terminal.CursorVisible());
+    EXPECT_EQ(Unexpected(bytes), "");
+
+    // Shown, then hidden at the same place: only the visibility changes.
+    terminal.Write(renderer.Frame(page, All(), std::nullopt, CursorPlace{{7, 8}, true}));
+    EXPECT_TRUE(terminal.CursorVisible());
+    EXPECT_EQ(renderer.Frame(page, All(), std::nullopt, CursorPlace{{7, 8}, false}), "\x1b[?25l");
 }
 
 // ---------------------------------------------------------------------------
@@ -632,6 +674,11 @@ Page MenuPage(int first, int current, int count) {
 
 // The driver's pointer after a reset: the centre of the screen.
 const Position kCentre{13, 41};
+
+// The cursor, hidden, at the first cell of the current entry's highlight.
+CursorPlace OnEntry(int first, int current) {
+    return CursorPlace{{6 + current - first, 8}, false};
+}
 
 struct Measured {
     const char* name;
@@ -689,8 +736,10 @@ TEST(RendererMenu, KeysInTheMenuCostFewBytes) {
     for (const Measured& row : rows) {
         SCOPED_TRACE(row.name);
         Shown shown(MenuPage(row.firstBefore, row.currentBefore, 500));
-        shown.Frame(MenuPage(row.firstBefore, row.currentBefore, 500), kCentre);
-        std::string bytes = shown.Frame(MenuPage(row.firstAfter, row.currentAfter, 500), kCentre);
+        shown.Frame(MenuPage(row.firstBefore, row.currentBefore, 500), kCentre,
+                    OnEntry(row.firstBefore, row.currentBefore));
+        std::string bytes = shown.Frame(MenuPage(row.firstAfter, row.currentAfter, 500), kCentre,
+                                        OnEntry(row.firstAfter, row.currentAfter));
         std::printf("    %-40s %4zu bytes\n", row.name, bytes.size());
         EXPECT_LE(bytes.size(), row.ceiling);
     }
@@ -713,11 +762,12 @@ TEST(RendererMenu, AScrollingDownMovesTheRowsWithTheScrollingRegion) {
 
 TEST(RendererMenu, TwentyDownsOneAtATime) {
     Shown shown(MenuPage(1, 1, 500));
-    shown.Frame(MenuPage(1, 1, 500), kCentre);
+    shown.Frame(MenuPage(1, 1, 500), kCentre, OnEntry(1, 1));
     size_t total = 0;
     for (int current = 2; current <= 21; ++current) {
         int first = current > 15 ? current - 14 : 1;
-        total += shown.Frame(MenuPage(first, current, 500), kCentre).size();
+        total +=
+            shown.Frame(MenuPage(first, current, 500), kCentre, OnEntry(first, current)).size();
     }
     std::printf("    %-40s %4zu bytes\n", "20 Downs", total);
     EXPECT_LE(total, 3500u) << "at most the best measured peer";
@@ -725,9 +775,10 @@ TEST(RendererMenu, TwentyDownsOneAtATime) {
 
 TEST(RendererMenu, FifteenEntryMenu) {
     Shown shown(MenuPage(1, 1, 15));
+    shown.Frame(MenuPage(1, 1, 15), kCentre, OnEntry(1, 1));
     size_t total = 0;
     for (int current = 2; current <= 15; ++current)
-        total += shown.Frame(MenuPage(1, current, 15), kCentre).size();
+        total += shown.Frame(MenuPage(1, current, 15), kCentre, OnEntry(1, current)).size();
     std::printf("    %-40s %4zu bytes\n", "14 Downs in a 15-entry menu", total);
     // Each Down sends the text of two rows again; these entries are longer.
     EXPECT_LE(total, 14u * 150u);
@@ -962,7 +1013,8 @@ void Converge(const Look& look, unsigned seed, int terminalRows, Moves& moves) {
     for (Cell& c : page)
         c = {RandomCharacter(random), RandomAttribute(random)};
     Touched touched = All();
-    std::optional<Position> pointer, cursor;
+    std::optional<Position> pointer;
+    std::optional<CursorPlace> cursor;
     // Cells the program has not stored since the last command show the
     // command's output; `revealed` marks those the pointer has shown on since.
     std::array<Seen, kCells> left{};
@@ -1000,11 +1052,11 @@ void Converge(const Look& look, unsigned seed, int terminalRows, Moves& moves) {
             changed = true;
         }
         if (random() % 6 == 0) {
-            cursor =
-                random() % 2
-                    ? std::optional<Position>(Position{1 + static_cast<int>(random() % kRows),
-                                                       1 + static_cast<int>(random() % kColumns)})
-                    : std::nullopt;
+            cursor = random() % 3 ? std::optional<CursorPlace>(
+                                        CursorPlace{{1 + static_cast<int>(random() % kRows),
+                                                     1 + static_cast<int>(random() % kColumns)},
+                                                    random() % 2 == 0})
+                                  : std::nullopt;
             changed = true;
         }
         if (pointer)
@@ -1040,9 +1092,9 @@ void Converge(const Look& look, unsigned seed, int terminalRows, Moves& moves) {
         ASSERT_EQ(mismatches, "");
         for (int r = kRows + 1; r <= terminalRows; ++r)
             ASSERT_EQ(terminal.Glyph(r, 1), U',') << "rows below the page stay as they were";
-        EXPECT_EQ(terminal.CursorVisible(), cursor.has_value());
+        EXPECT_EQ(terminal.CursorVisible(), cursor && cursor->shown);
         if (cursor) {
-            EXPECT_EQ(terminal.Cursor(), *cursor);
+            EXPECT_EQ(terminal.Cursor(), cursor->at);
         }
     }
 }

@@ -66,7 +66,7 @@ private:
 
     // Shows what the program has drawn: the page (or the message that the
     // terminal is too small) or the console's plain text, with the cursor
-    // shown at `cursor` or hidden.
+    // shown at `cursor`, or else (on the page) hidden at the console's cursor.
     void Present(std::optional<Position> cursor);
     void Send();
     void EnterPageMode();

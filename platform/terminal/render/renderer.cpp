@@ -1,5 +1,5 @@
 // The renderer's frame: the page's looks, the cells to send, the optimisers
-// tried, the rows drawn, the cursor shown or hidden.
+// tried, the rows drawn, the cursor's place and whether it shows.
 #include "platform/terminal/render/renderer.h"
 
 #include <algorithm>
@@ -143,7 +143,7 @@ bool Renderer::MarkRow(int row, const std::array<bool, kCells>& touched, int poi
 }
 
 std::string Renderer::Frame(const Page& page, const std::array<bool, kCells>& touched,
-                            std::optional<Position> pointer, std::optional<Position> cursor) {
+                            std::optional<Position> pointer, std::optional<CursorPlace> cursor) {
     int pointerIndex = -1;
     if (pointer && pointer->row >= 1 && pointer->row <= kRows && pointer->column >= 1 &&
         pointer->column <= kColumns)
@@ -190,18 +190,21 @@ std::string Renderer::Frame(const Page& page, const std::array<bool, kCells>& to
         }
     }
 
+    bool shown = cursor && cursor->shown;
+    if (!shown && cursorShown_ != false) {
+        out += kHideCursor;
+        cursorShown_ = false;
+    }
     if (cursor) {
-        Position at{std::clamp(cursor->row, 1, kRows), std::clamp(cursor->column, 1, kColumns)};
+        Position at{std::clamp(cursor->at.row, 1, kRows),
+                    std::clamp(cursor->at.column, 1, kColumns)};
         ByteString text{out};
         GoTo(text, state_.at, at);
         state_.at = at;
-        if (cursorShown_ != true) {
-            out += kShowCursor;
-            cursorShown_ = true;
-        }
-    } else if (cursorShown_ != false) {
-        out += kHideCursor;
-        cursorShown_ = false;
+    }
+    if (shown && cursorShown_ != true) {
+        out += kShowCursor;
+        cursorShown_ = true;
     }
     return out;
 }

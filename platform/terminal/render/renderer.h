@@ -26,6 +26,12 @@ struct Position { // 1-based
     constexpr bool operator==(const Position&) const = default;
 };
 
+// Where the terminal's cursor ends a frame, and whether it shows there.
+struct CursorPlace {
+    Position at;
+    bool shown = false;
+};
+
 class Renderer {
 public:
     explicit Renderer(Look look);
@@ -33,13 +39,15 @@ public:
     // The bytes that take the terminal from what it shows to `page`: only
     // cells whose look changes, cursor moves, one combined SGR per attribute
     // change, CP437 glyphs as UTF-8, the terminal's scrolling region where
-    // whole rows moved; the pointer cell (if any) shown inverted; the cursor
-    // hidden, or shown at `cursor` when given. `touched[i]` says cell i was
-    // stored since Forget(): a cell the terminal's contents are unknown for
-    // is sent only when touched (then even a blank over a blank), and
-    // otherwise left showing what a command wrote there.
+    // whole rows moved; the pointer cell (if any) shown inverted.
+    // `touched[i]` says cell i was stored since Forget(): a cell the
+    // terminal's contents are unknown for is sent only when touched (then
+    // even a blank over a blank), and otherwise left showing what a command
+    // wrote there. The cursor is hidden while cells are drawn; it ends the
+    // frame at `cursor`, moved only when it stands elsewhere, and shown
+    // there if asked (without a place: hidden, wherever the drawing left it).
     std::string Frame(const Page& page, const std::array<bool, kColumns * kRows>& touched,
-                      std::optional<Position> pointer, std::optional<Position> cursor);
+                      std::optional<Position> pointer, std::optional<CursorPlace> cursor);
 
     // After a command or a resize: the terminal's cells, cursor position and
     // SGR are unknown.

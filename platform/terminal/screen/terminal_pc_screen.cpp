@@ -198,7 +198,13 @@ void TerminalPc::Present(std::optional<Position> cursor) {
         renderer_.Forget();
         eraseOutside_ = false;
     }
-    out_ += renderer_.Frame(page, touched, pointer, cursor);
+    // The terminal's cursor ends the frame where the program's cursor is,
+    // shown only when asked: a screen reader follows it (a terminal of 24
+    // rows has no row 25 for it).
+    CursorPlace place{cursor.value_or(*ConsoleCursor()), cursor.has_value()};
+    if (!row25Shown)
+        place.at.row = std::min(place.at.row, int{kTextRows});
+    out_ += renderer_.Frame(page, touched, pointer, place);
     forced_.fill(false);
     SetMouseReporting(capabilities_.mouse && PointerShown());
     Send();
