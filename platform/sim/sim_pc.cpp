@@ -149,6 +149,8 @@ uint8_t SimPc::ReadPort(uint16_t port) {
 
 void SimPc::Idle() {
     ++idles;
+    uint8_t page = machine_.ActivePage();
+    cursorsAtIdle.push_back({machine_.CursorRow(page) + 1, machine_.CursorColumn(page) + 1});
     if (script_.empty())
         throw ScriptExhausted{};
     Action action = script_.front();

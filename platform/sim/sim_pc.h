@@ -91,6 +91,13 @@ struct PortRead {
     size_t storesBefore = 0;
 };
 
+// The BIOS cursor of the active page, 1-based.
+struct CursorPlace {
+    int row = 0;
+    int column = 0;
+    bool operator==(const CursorPlace&) const = default;
+};
+
 struct ExecRecord {
     std::string program;
     std::string tail; // the text between the count byte and the CR
@@ -152,6 +159,7 @@ public:
     int flushes = 0;
     std::vector<uint32_t> flushTicks; // the tick count at each flush
     int idles = 0;
+    std::vector<CursorPlace> cursorsAtIdle; // where the cursor stood at each wait
 
     // The text page as 25 numbered rows of glyphs, and its attributes as
     // two hexadecimal digits a cell.

@@ -38,6 +38,24 @@ TEST_F(MenuTest, StartTakesTheCursorFromTheBios) {
     EXPECT_EQ(pc().CharAt(7, 1), 'x');
 }
 
+// The list selector moves the BIOS cursor onto the current entry; the
+// console's next text still goes where the console left off.
+TEST_F(MenuTest, TheConsoleKeepsItsOwnPlaceWhereverTheBiosCursorIs) {
+    Boot();
+    MoveCursor(3, 4);
+    WriteText("ab");
+    SetBiosCursor(9, 8);
+    WriteText("cd");
+    EXPECT_EQ(z7test::Chars(pc(), 3, 4, 4), "abcd");
+    EXPECT_EQ(pc().CharAt(9, 8), 0) << "nothing written at the BIOS cursor";
+    EXPECT_EQ(pc().machine().CursorRow(), 2) << "the BIOS cursor shows the console's again";
+    EXPECT_EQ(pc().machine().CursorColumn(), 7);
+    SetBiosCursor(9, 8);
+    WriteLine("");
+    WriteText("e");
+    EXPECT_EQ(pc().CharAt(4, 1), 'e');
+}
+
 TEST_F(MenuTest, WriteTextStartsOnTheNextRowWhenTheTextDoesNotFit) {
     struct Case {
         const char* name;

@@ -117,6 +117,35 @@ TEST_F(MenuTest, AfterTheBellTheWindowStaysWhereItWas) {
     }
 }
 
+// Wherever the program waits, the cursor is where a screen reader should
+// read: on the menu at the first cell of the current entry's highlight (at
+// start, after keys, a click, the bell and a command), at the key prompt
+// after its text.
+TEST_F(MenuTest, TheCursorStandsWhereAReaderShouldReadAtEveryWait) {
+    using Place = platform::sim::CursorPlace;
+    Boot(Machine(adapters::VgaColour(), MouseDriver::Present));
+    pc().WriteFile("Z7MENU.CFG", MenuFile(Entries(30)));
+    pc().ExtendedKey(80).ExtendedKey(80);                        // Down twice: entry 3
+    pc().Key('x');                                               // the bell
+    pc().Ticks(1).MouseAtCell(1, 10, 12).MouseAtCell(0, 10, 12); // a click on entry 5
+    pc().Key(13).Key(' ');                                       // Enter, a key at the prompt
+    pc().ExtendedKey(72).ExtendedKey(79); // Up to entry 4, End: entry 30 on row 20
+    pc().Key(27);
+    auto result = RunMenu(pc());
+    ExpectQuit(pc(), result);
+    EXPECT_EQ(pc().cursorsAtIdle, (std::vector<Place>{{6, 8},
+                                                      {7, 8},
+                                                      {8, 8},
+                                                      {8, 8},
+                                                      {8, 8},
+                                                      {10, 8},
+                                                      {10, 8},
+                                                      {23, 46},
+                                                      {10, 8},
+                                                      {9, 8},
+                                                      {20, 8}}));
+}
+
 // After a command and the reload the entry just run is current in the
 // window it was picked in; a shorter menu file shows its last entries.
 TEST_F(MenuTest, AfterACommandTheWindowStaysWhereItWas) {

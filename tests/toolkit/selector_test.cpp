@@ -1,6 +1,7 @@
 // The list selector driven by the keyboard: set-up, the window and its
 // redraws, the navigation keys, the result codes, texts that do not fit
 // their row, and arguments outside the documented limits.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,73 @@ TEST_F(ListTest, NavigationKeysMoveTheCurrentItemAndTheWindow) {
     }
 }
 
+// The cursor, which a screen reader follows, stands at the first cell of
+// the current item's highlight whenever the selector waits: after set-up,
+// after every key and every press that changes the current item.
+TEST_F(ListTest, TheCursorStandsOnTheCurrentItemAtEveryWait) {
+    using z7test::kDownKey, z7test::kEndKey, z7test::kHomeKey, z7test::kPageUpKey, z7test::kUpKey;
+    using Place = sim::CursorPlace;
+    struct Row {
+        const char* name;
+        std::vector<std::string> items;
+        int16_t current = 0, row = 6, column = 8;
+        std::function<void(sim::SimPc&)> script = {}; // Esc follows
+        std::vector<Place> cursors;                   // one a wait
+    };
+    const Row rows[] = {
+        {.name = "the navigation keys",
+         .items = z7test::NumberedItems(40),
+         .script =
+             [](sim::SimPc& p) {
+                 for (uint8_t key :
+                      {kDownKey, kDownKey, kUpKey, kEndKey, kPageUpKey, kHomeKey, kUpKey})
+                     p.ExtendedKey(key);
+             },
+         .cursors = {{6, 8}, {7, 8}, {8, 8}, {7, 8}, {20, 8}, {20, 8}, {6, 8}, {6, 8}}},
+        {.name = "an initial current item further down",
+         .items = z7test::NumberedItems(20),
+         .current = 4,
+         .cursors = {{9, 8}}},
+        {.name = "a press makes the item under it current",
+         .items = z7test::NumberedItems(20),
+         .script =
+             [](sim::SimPc& p) {
+                 p.Ticks(1).MouseAtCell(1, 9, 10).MouseAtCell(0, 9, 10);
+                 p.MouseAtCell(1, 18, 30); // below the items: returns
+             },
+         .cursors = {{6, 8}, {6, 8}, {9, 8}, {9, 8}}},
+        {.name = "a text that starts left of the page: its first cell on the page",
+         .items = z7test::NumberedItems(3),
+         .column = 0,
+         .cursors = {{6, 1}}},
+        {.name = "an empty item: the start of its line", .items = {"", "b"}, .cursors = {{6, 8}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim::SimPc& p = BootList();
+        ListCall call(row.items);
+        call.current = row.current;
+        call.row = row.row;
+        call.column = row.column;
+        if (row.script)
+            row.script(p);
+        p.Key(z7test::kEsc);
+        call.Run(p);
+        ASSERT_TRUE(call.returned);
+        EXPECT_EQ(p.cursorsAtIdle, row.cursors);
+    }
+}
+
+// Off the page there is no cell for the cursor: it stays where it was.
+TEST_F(ListTest, AWindowOffThePageLeavesTheCursorWhereItWas) {
+    sim::SimPc& p = BootList();
+    ListCall call(3);
+    call.row = 26;
+    p.Key(z7test::kEsc);
+    call.Run(p);
+    EXPECT_EQ(p.cursorsAtIdle, (std::vector<sim::CursorPlace>{{1, 1}}));
+}
+
 TEST_F(ListTest, KeysOtherThanNavigationReturnTheirCodes) {
     struct Row {
         const char* name;
@@ -217,6 +285,9 @@ TEST_F(ListTest, DrawsOnTheActivePage) {
     EXPECT_EQ(z7test::Excerpt(p, 6, 8, 6, 14, 1), "Item 01\n");
     EXPECT_EQ(z7test::Excerpt(p, 6, 8, 6, 14, 0), ".......\n");
     ExpectStoresOnPage(p, kColourVideo + 4096);
+    EXPECT_EQ(p.machine().CursorRow(1), 5) << "the cursor of the page drawn on";
+    EXPECT_EQ(p.machine().CursorColumn(1), 7);
+    EXPECT_EQ(p.machine().CursorRow(0), 0);
 }
 
 TEST_F(ListTest, FortyColumnRowsAreEightyBytesApart) {
