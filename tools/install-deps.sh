@@ -8,11 +8,12 @@ run_packages=(cmake make g++ pkg-config libncurses-dev)
 # The tests add GoogleTest, libvterm for the end-to-end tests, the 16-bit
 # compiler and DOSBox for the DOS program, clang for its build and the
 # fuzzers, clang-format for the format check, the tools of the install,
-# package and manual page tests (cpack's Debian generator runs file), and the
-# pager that end-to-end tests run as a command.
+# package and manual page tests (cpack's Debian generator runs file), the
+# pager that end-to-end tests run as a command, and tmux, the second terminal
+# they read the cursor through.
 test_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libvterm-dev g++-multilib
                clang-format dpkg-dev file groff-base man-db python3 dosbox clang
-               libclang-rt-14-dev less)
+               libclang-rt-14-dev less tmux)
 packages=("${test_packages[@]}")
 if [[ ${1:-} == --run ]]; then
     packages=("${run_packages[@]}")

@@ -76,6 +76,10 @@ int HighlightedRow(const PtyTerminal& t) {
     return 0;
 }
 
+const char* ProgramPath() {
+    return Z7MENU_BINARY;
+}
+
 void E2eTest::SetUp() {
     std::string pattern = (fs::temp_directory_path() / "z7e2e-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -103,7 +107,7 @@ std::string E2eTest::ReadFile(const std::string& name) const {
 
 PtyTerminal& E2eTest::Start(LaunchOptions options) {
     options.directory = directory_;
-    terminal_ = std::make_unique<PtyTerminal>(Z7MENU_BINARY, options);
+    terminal_ = std::make_unique<PtyTerminal>(ProgramPath(), options);
     return *terminal_;
 }
 

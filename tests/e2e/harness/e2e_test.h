@@ -27,6 +27,9 @@ std::string AttributePicture(const PtyTerminal& t, int fromRow = 1, int toRow = 
 // black), or 0.
 int HighlightedRow(const PtyTerminal& t);
 
+// The program under test, build/z7menu.
+const char* ProgramPath();
+
 class E2eTest : public ::testing::Test {
 protected:
     void SetUp() override;
