@@ -144,17 +144,25 @@ TEST_F(E2eTest, HelpPagesTurnWithAnyKeyAndEndTheProgram) {
     LaunchOptions options;
     options.arguments = {"?"};
     PtyTerminal& t = Start(options);
+    // The cursor, hidden, where each page's text ends, for a screen reader.
+    auto cursorAt = [&](int row) {
+        return t.WaitFor([&] { return t.CursorPosition() == std::make_pair(row, 1); }) &&
+               !t.CursorVisible();
+    };
     ASSERT_TRUE(t.WaitForText("Z7Menu v1.0")) << Screen();
     EXPECT_EQ(t.Row(1).substr(0, 11), "Z7Menu v1.0") << Screen();
     EXPECT_TRUE(t.Contains("This is a simple mouse aware menuing system aimed at users"));
+    EXPECT_TRUE(cursorAt(11)) << Screen();
     t.Type("\x1b[B"); // an extended key turns the page too
     ASSERT_TRUE(t.WaitForText("The format for the data file")) << Screen();
     EXPECT_TRUE(t.Contains("A BLANK LINE AT THE BOTTOM, THE PROGRAM WILL GIVE YOU AN ERROR."));
+    EXPECT_TRUE(cursorAt(21)) << Screen();
     t.Mouse(65, 20, 10, false); // the wheel is no key here
     t.WaitInputRead();
     EXPECT_TRUE(t.Contains("The format for the data file")) << Screen();
     t.Type("x");
     ASSERT_TRUE(t.WaitFor([&] { return !t.Contains("The format for the data file"); })) << Screen();
+    EXPECT_TRUE(cursorAt(17)) << Screen();
     t.Type("x");
     std::optional<int> status = t.WaitExit();
     ASSERT_TRUE(status) << Screen();
