@@ -135,6 +135,8 @@ TEST_F(ListTest, NavigationKeysMoveTheCurrentItemAndTheWindow) {
         EXPECT_EQ(call.current, row.currentAfter);
         EXPECT_EQ(WindowPicture(p, call), ExpectedWindow(row.first, row.last, row.currentAfter));
         EXPECT_EQ(Redraws(p), row.redraws);
+        EXPECT_EQ(p.cursorsAtIdle.back(), (sim::CursorPlace{6 + row.currentAfter - row.first, 8}))
+            << "the cursor on the current item as Esc came";
     }
 }
 
