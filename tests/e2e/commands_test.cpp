@@ -24,9 +24,11 @@ TEST_F(E2eTest, CommandOutputStaysAboveTheKeyPrompt) {
 }
 
 TEST_F(E2eTest, KeyPromptWipesTheCommandsTextOnRow23) {
-    // The command writes 80 X's on row 23: the prompt's 74 blanks clear
-    // columns 5 to 78, the rest stays as the command left it.
-    WriteFile("Z7MENU.CFG", MenuFile({"Row 23", "printf '\\033[23;1H%s' " + std::string(80, 'X')}));
+    // The command writes 80 X's on row 23 and takes the cursor home, so its
+    // output ends at the top: the prompt's 74 blanks clear columns 5 to 78,
+    // the rest stays as the command left it.
+    WriteFile("Z7MENU.CFG",
+              MenuFile({"Row 23", "printf '\\033[23;1H%s\\033[H' " + std::string(80, 'X')}));
     PtyTerminal& t = Start();
     ASSERT_TRUE(t.WaitForText("Row 23")) << Screen();
     t.Type("\r");
@@ -81,10 +83,18 @@ TEST_F(E2eTest, InterpreterGetsDashCAndTheCommandLineAsOneArgument) {
     }
 }
 
-// A command has the whole terminal; afterwards the output's end is where
-// the page expects it: its last line on row 24 at most, under the prompt's
-// row, and what went up from there in the terminal's scrollback.
-TEST_F(E2eTest, LongOutputOnATallerTerminalEndsOnRow24WithTheRestInTheScrollback) {
+// The lines `from` to `to` of seq's output.
+std::vector<std::string> Lines(int from, int to) {
+    std::vector<std::string> lines;
+    for (int line = from; line <= to; ++line)
+        lines.push_back(std::to_string(line));
+    return lines;
+}
+
+// A command has the whole terminal; afterwards the output's last line is on
+// row 22 at most, above the prompt's two rows, and what went up from there is
+// in the terminal's scrollback.
+TEST_F(E2eTest, LongOutputOnATallerTerminalEndsOnRow22WithTheRestInTheScrollback) {
     struct Row {
         const char* name;
         int rows;
@@ -103,19 +113,16 @@ TEST_F(E2eTest, LongOutputOnATallerTerminalEndsOnRow24WithTheRestInTheScrollback
         ASSERT_TRUE(t.WaitForText("Count")) << Screen();
         t.Type("\r");
         ASSERT_TRUE(t.WaitForText(kPrompt)) << Screen();
-        // The last 24 lines on rows 1 to 24, the prompt over the one before the last.
-        int first = row.lines - 23;
-        for (int r = 1; r <= 24; ++r) {
+        // The last 22 lines on rows 1 to 22, the prompt on row 23 below them.
+        int first = row.lines - 21;
+        for (int r = 1; r <= 22; ++r) {
             std::string line = std::to_string(first + r - 1);
-            EXPECT_EQ(t.Row(r).substr(0, line.size() + 1), line + " ") << r << Screen();
+            EXPECT_EQ(t.Row(r), line + std::string(80 - line.size(), ' ')) << r << Screen();
         }
-        EXPECT_EQ(t.Row(23).substr(std::to_string(row.lines - 1).size(), 6 + 2), "  Please")
-            << Screen();
-        for (int r = 25; r <= row.rows; ++r)
+        EXPECT_EQ(t.Row(23).substr(0, 10), "    Please") << Screen();
+        for (int r = 24; r <= row.rows; ++r)
             EXPECT_EQ(t.Row(r), std::string(80, ' ')) << r << Screen();
-        std::vector<std::string> above;
-        for (int line = 1; line < first; ++line)
-            above.push_back(std::to_string(line));
+        std::vector<std::string> above = Lines(1, first - 1);
         const std::vector<std::string>& scrollback = t.Scrollback();
         ASSERT_GE(scrollback.size(), above.size());
         EXPECT_EQ(std::vector<std::string>(scrollback.end() - static_cast<long>(above.size()),
@@ -124,47 +131,34 @@ TEST_F(E2eTest, LongOutputOnATallerTerminalEndsOnRow24WithTheRestInTheScrollback
     }
 }
 
-TEST_F(E2eTest, OutputEndsWhereTheCommandLeftTheCursor) {
-    // The output's last line ends on row 24 at most, as on the PC's 25 rows;
-    // an 80 x 24 terminal scrolls one row sooner, and its last line must still
-    // end on row 24, whole, under the prompt.
+TEST_F(E2eTest, OutputEndsAboveTheKeyPromptOnEverySize) {
     const std::string last = "this-is-the-last-line-of-a-long-output-that-matters";
     struct Row {
         const char* name;
         int rows;
         std::string command;
-        std::vector<std::string> expected; // rows 1 to 24
+        std::vector<std::string> expected; // from row 1 to row 22; then the prompt
     };
-    std::vector<std::string> unfinished;
-    for (int line = 28; line <= 49; ++line)
-        unfinished.push_back(std::to_string(line));
-    unfinished.push_back("50  " + std::string(kPrompt));
-    unfinished.push_back("tail");
-    std::vector<std::string> shortOutput = {"one", "two"};
-    shortOutput.resize(22);
-    shortOutput.push_back("    " + std::string(kPrompt));
-    shortOutput.push_back("");
-    std::vector<std::string> longOn24 = {""}, longOn25, unfinishedOn24;
-    for (int line = 9; line <= 29; ++line)
-        longOn24.push_back(std::to_string(line));
-    for (int line = 8; line <= 29; ++line) {
-        longOn25.push_back(std::to_string(line));
-        unfinishedOn24.push_back(std::to_string(line));
-    }
-    for (std::vector<std::string>* picture : {&longOn24, &longOn25, &unfinishedOn24})
-        picture->push_back("30  " + std::string(kPrompt));
-    longOn24.push_back(last);
-    longOn25.push_back(last);
-    unfinishedOn24.push_back("tail");
+    auto with = [](std::vector<std::string> lines, const std::string& more) {
+        lines.push_back(more);
+        return lines;
+    };
+    std::vector<std::string> onRow22(21);
+    onRow22.push_back("row-23");
     const std::string longCommand = "seq 1 30; echo " + last;
     const Row rows[] = {
-        {"a short output stays at the top", 40, "echo one; echo two", shortOutput},
-        {"an unfinished last line goes to row 24", 40, "seq 1 50; printf tail", unfinished},
-        {"a long output on 24 rows moves down one", 24, longCommand, longOn24},
-        {"the same on 25 rows", 25, longCommand, longOn25},
-        {"a short output on 24 rows stays at the top", 24, "echo one; echo two", shortOutput},
-        {"an unfinished last line on row 24 of 24 stays", 24, "seq 1 30; printf tail",
-         unfinishedOn24},
+        {"a short output stays at the top", 40, "echo one; echo two", {"one", "two"}},
+        {"a short output on 24 rows stays at the top", 24, "echo one; echo two", {"one", "two"}},
+        {"23 lines on 24 rows: the 23rd above the prompt", 24, "seq 1 23", Lines(2, 23)},
+        {"22 lines on 24 rows stay", 24, "seq 1 22", Lines(1, 22)},
+        {"a long output on 24 rows", 24, longCommand, with(Lines(10, 30), last)},
+        {"the same on 25 rows", 25, longCommand, with(Lines(10, 30), last)},
+        {"the same on 40 rows", 40, "seq 1 49; echo " + last, with(Lines(29, 49), last)},
+        {"an unfinished last line on 24 rows", 24, "seq 1 30; printf tail",
+         with(Lines(10, 30), "tail")},
+        {"an unfinished last line on 40 rows", 40, "seq 1 50; printf tail",
+         with(Lines(30, 50), "tail")},
+        {"a line left on row 23 goes up a row", 24, "printf '\\033[23;1Hrow-23'", onRow22},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -175,8 +169,12 @@ TEST_F(E2eTest, OutputEndsWhereTheCommandLeftTheCursor) {
         ASSERT_TRUE(t.WaitForText("Run")) << Screen();
         t.Type("\r");
         ASSERT_TRUE(t.WaitForText(kPrompt)) << Screen();
-        for (size_t r = 0; r < row.expected.size(); ++r) {
-            const std::string& text = row.expected[r];
+        std::vector<std::string> picture = row.expected;
+        picture.resize(22);
+        picture.push_back("    " + std::string(kPrompt));
+        picture.resize(static_cast<size_t>(row.rows));
+        for (size_t r = 0; r < picture.size(); ++r) {
+            const std::string& text = picture[r];
             EXPECT_EQ(t.Row(static_cast<int>(r) + 1), text + std::string(80 - text.size(), ' '))
                 << r + 1 << Screen();
         }

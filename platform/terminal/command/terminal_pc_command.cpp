@@ -100,11 +100,6 @@ void TerminalPc::PlaceOutputEnd(std::optional<Position> reported) {
     if (end.scroll > 0) {
         out_ += Csi(size_.rows, 1, kCursorPosition);
         out_.append(static_cast<size_t>(end.scroll), '\n');
-    } else if (end.scroll < 0) {
-        // The reset has made the whole screen the scrolling region.
-        out_ += kHome;
-        for (int i = end.scroll; i < 0; ++i)
-            out_ += kReverseIndex;
     }
     out_ += Csi(std::min(end.cursor.row, size_.rows), end.cursor.column, kCursorPosition);
     // The console goes on from there.

@@ -26,10 +26,6 @@ constexpr std::string_view kEraseBelow = "\x1b[J";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kResetScrollRegion = "\x1b[r"; // the whole screen; homes the cursor
-// At the top row (the scrolling region being the whole screen), moves the
-// screen's contents down a row, a blank row coming in at the top; VT100
-// terminals, their emulators and the Linux console all have it.
-constexpr std::string_view kReverseIndex = "\x1bM";
 // To the start of the row below a page of 25 rows, on a new line.
 constexpr std::string_view kBelowPage = "\x1b[25;1H\r\n";
 
