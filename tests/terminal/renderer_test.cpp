@@ -169,8 +169,8 @@ public:
         written_ += bytes.size();
     }
 
-    // 1-based, as the page counts.
-    Seen At(int row, int column) const {
+    // 1-based, as the page counts; `canonical`: a blank's foreground as any.
+    Seen At(int row, int column, bool canonical = true) const {
         VTermScreenCell cell;
         vterm_screen_get_cell(screen_, {row - 1, column - 1}, &cell);
         Seen s;
@@ -181,7 +181,7 @@ public:
         s.underline = cell.attrs.underline != 0;
         s.blink = cell.attrs.blink;
         s.reverse = cell.attrs.reverse;
-        return s.Canonical();
+        return canonical ? s.Canonical() : s;
     }
 
     char32_t Glyph(int row, int column) const { return At(row, column).glyph; }
@@ -819,6 +819,14 @@ TEST(RendererPlain, APageAllInLightGreyOnBlackShowsInTheTerminalsColours) {
                     ASSERT_EQ(shown.terminal.At(r, c),
                               Expected(At(*row.page, r, c), look, false, row.plain))
                         << "row " << r << " column " << c;
+            // Blanks too in the default foreground: a terminal's cursor over
+            // one shows in it.
+            for (int r = 1; r <= kRows && row.plain; ++r) {
+                for (int c = 1; c <= kColumns; ++c) {
+                    ASSERT_EQ(shown.terminal.At(r, c, false).foreground, -1)
+                        << "row " << r << " column " << c;
+                }
+            }
             if (row.page == &cleared) {
                 EXPECT_NE(bytes.find("X"), std::string::npos) << "blanks are erased";
                 EXPECT_LT(bytes.size(), 400u);

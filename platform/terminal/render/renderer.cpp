@@ -69,6 +69,11 @@ void Renderer::Target(const Page& page, int pointer) {
     if (plain != plain_) {
         plain_ = plain;
         targetKnown_ = false; // every cell looks otherwise now
+        // The pen starts afresh from a reset: the page's blanks keep the
+        // terminal's foreground, which must be the default one, not the last
+        // page's (a terminal draws its cursor over a blank in it).
+        if (plain_)
+            state_.pen.reset();
     }
     for (int r = 0; r < kRows; ++r) {
         int first = r * kColumns, end = first + kColumns;

@@ -373,9 +373,12 @@ void Terminal::Restore() {
     // A frame cut short may have left the scrolling region of a scroll.
     if (shared.page)
         Append(bytes, used, kResetScrollRegion);
+    // The shell goes on from the cursor: the rows from there down in the
+    // terminal's own colours, whatever the page or an earlier program left.
     Append(bytes, used, kResetPen);
     if (shared.page)
         Append(bytes, used, kBelowPage);
+    Append(bytes, used, kEraseBelow);
     Append(bytes, used, kShowCursor);
     WriteAll(bytes, used);
     shared.mouse = 0;
