@@ -3,24 +3,29 @@
 // UTF-8 or not. Checks against a plain model of the whole file:
 // - the bytes read are the model's presentation: each LF not after a CR as
 //   CR LF when every CR of the data (the bytes before the first Ctrl-Z) is
-//   followed by an LF; each UTF-8 character as its code page 437 byte when,
-//   on a UTF-8 host, the data is valid UTF-8 with a character outside ASCII
-//   and all its characters have such a byte; every other byte as it stands;
-//   on a UTF-8 host, a byte-order mark that starts the data is no character
-//   of it, and is left out when the rest is read in code page 437 or is
-//   ASCII;
-// - a file presented in code page 437 comes back whole as UTF-8 text (when
-//   no CR was added and no Ctrl-Z ends its data early);
-// - command lines leave in UTF-8 unless the data was UTF-8 read as it stands.
+//   followed by an LF; each UTF-8 character as one byte when, on a UTF-8
+//   host, the data is valid UTF-8 with a character outside ASCII: its code
+//   page 437 byte, or else its stand-in (the one fact the model takes from
+//   the program), which is never a byte that ends a line or the text; every
+//   other byte as it stands; on a UTF-8 host, a byte-order mark that starts
+//   the data is no character of it, and is left out when the rest is read
+//   in code page 437 or is ASCII;
+// - a file presented in code page 437 without stand-ins comes back whole as
+//   UTF-8 text (when no CR was added and no Ctrl-Z ends its data early);
+// - command lines leave in UTF-8; when the file had stand-ins, each line the
+//   PC reads (by its own line rules) leaves as the bytes in the file of the
+//   first line presented alike.
 // The model decodes UTF-8 in its own way, by code points and their ranges.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/emulated/cp437.h"
 #include "platform/terminal/host/files.h"
@@ -68,11 +73,51 @@ std::optional<uint8_t> ModelByte(char32_t c) {
     return std::nullopt;
 }
 
+// A line as the PC reads it, and its bytes in the file.
+struct ModelLine {
+    std::string pc, file;
+};
+
 struct Model {
     bool lineFeedsAsCrLf = true;
     bool valid = true, beyondAscii = false, allHaveBytes = true;
     bool asCp437 = false, withoutMark = false;
     std::string presented;
+    std::vector<ModelLine> lines; // in the order of the file
+};
+
+// The PC's line rules on the presented text, each presented byte with the
+// file's bytes it came from: a CR ends a line and an LF right after it goes
+// with it, a 0 is dropped, a Ctrl-Z ends the text.
+struct LineSplitter {
+    explicit LineSplitter(Model& model) : m(model) {}
+    Model& m;
+    bool afterCr = false, ended = false;
+    ModelLine line;
+    void Put(char pc, std::string_view file) {
+        if (ended)
+            return;
+        if (pc == kCtrlZ) {
+            End();
+            return;
+        }
+        bool taken = afterCr && pc == kLf;
+        afterCr = pc == kCr;
+        if (taken || pc == 0)
+            return;
+        if (pc == kCr) {
+            m.lines.push_back(line);
+            line = {};
+            return;
+        }
+        line.pc += pc;
+        line.file += file;
+    }
+    void End() {
+        if (!ended && !line.pc.empty())
+            m.lines.push_back(line);
+        ended = true;
+    }
 };
 
 Model Present(std::string_view file, bool hostUtf8) {
@@ -99,22 +144,32 @@ Model Present(std::string_view file, bool hostUtf8) {
         m.allHaveBytes = m.allHaveBytes && ModelByte(c->first).has_value();
         i += c->second;
     }
-    m.asCp437 = hostUtf8 && m.valid && m.beyondAscii && m.allHaveBytes;
-    m.withoutMark = hostUtf8 && mark && m.valid && m.allHaveBytes;
+    m.asCp437 = hostUtf8 && m.valid && m.beyondAscii;
+    m.withoutMark = hostUtf8 && mark && m.valid;
+    LineSplitter lines(m);
     for (size_t i = m.withoutMark ? kMark.size() : 0; i < file.size();) {
         if (m.asCp437 && static_cast<uint8_t>(file[i]) >= 0x80) {
             if (std::optional<std::pair<char32_t, size_t>> c = ModelDecode(file, i)) {
-                if (std::optional<uint8_t> b = ModelByte(c->first)) {
-                    m.presented += static_cast<char>(*b);
-                    i += c->second;
-                    continue;
+                std::optional<uint8_t> b = ModelByte(c->first);
+                if (!b) {
+                    b = platform::terminal::PcCharacterOf(c->first).byte;
+                    if (*b == kCr || *b == kLf || *b == kCtrlZ || *b == 0)
+                        Fail("a stand-in ends a line or the text");
                 }
+                m.presented += static_cast<char>(*b);
+                lines.Put(static_cast<char>(*b), file.substr(i, c->second));
+                i += c->second;
+                continue;
             }
         }
-        if (m.lineFeedsAsCrLf && file[i] == kLf && (i == 0 || file[i - 1] != kCr))
+        if (m.lineFeedsAsCrLf && file[i] == kLf && (i == 0 || file[i - 1] != kCr)) {
             m.presented += kCr;
+            lines.Put(kCr, {});
+        }
+        lines.Put(file[i], file.substr(i, 1));
         m.presented += file[i++];
     }
+    lines.End();
     return m;
 }
 
@@ -179,11 +234,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool noCrAdded = !model.lineFeedsAsCrLf || file.find(kLf) == std::string_view::npos;
     bool allData = file.find(kCtrlZ) == std::string_view::npos;
     std::string_view text = file.substr(model.withoutMark ? 3 : 0);
-    if (model.asCp437 && noCrAdded && allData && platform::terminal::PcTextToHost(read) != text)
+    if (model.asCp437 && model.allHaveBytes && noCrAdded && allData &&
+        platform::terminal::PcTextToHost(read) != text)
         Fail("a file read in code page 437 does not come back whole");
     std::string line = "echo \x82\xC9";
-    bool asItStands = !hostUtf8 || (model.valid && model.beyondAscii && !model.allHaveBytes);
-    if (files.HostCommandLine(line) != (asItStands ? line : "echo é╔"))
+    if (files.HostCommandLine(line) != (hostUtf8 ? "echo é╔" : line))
         Fail("a command line leaves in the wrong text");
+    if (model.asCp437 && !model.allHaveBytes) {
+        std::map<std::string, std::string> first; // presented: the file's bytes
+        for (const ModelLine& l : model.lines)
+            first.try_emplace(l.pc, l.file);
+        for (const auto& [pc, fileBytes] : first)
+            if (files.HostCommandLine(pc) != fileBytes)
+                Fail("a line with stand-ins leaves without the bytes of its line");
+    }
     return 0;
 }

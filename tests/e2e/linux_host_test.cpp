@@ -38,14 +38,13 @@ protected:
     }
 };
 
-TEST_F(LinuxHostTest, Utf8MenusShowInCodePage437AndCommandsGetTheirUtf8Bytes) {
-    // Every character of the first file has a code page 437 glyph: one cell
-    // each, the frame in place. The second holds a euro sign, which code
-    // page 437 lacks: it shows as it stands, its bytes as glyphs. Either
-    // way the command receives exactly the bytes of its line.
+TEST_F(LinuxHostTest, Utf8MenusShowInCodePage437WithStandInsAndCommandsGetTheirBytes) {
+    // In a UTF-8 locale a UTF-8 file shows one cell a character, the frame in
+    // place: a character code page 437 lacks as a close form (the em dash as
+    // "-") or the mark, the accents around it kept. Either way the command
+    // receives exactly the bytes of its line, the missing characters too.
     // A byte-order mark at the start of a UTF-8 file is no character of its
-    // text in a UTF-8 locale: the rest decides, and the mark is not shown.
-    // When the rest is shown as it stands, so is the mark.
+    // text in a UTF-8 locale and is not shown; elsewhere it stands.
     struct Row {
         const char* name;
         std::string locale;
@@ -56,17 +55,20 @@ TEST_F(LinuxHostTest, Utf8MenusShowInCodePage437AndCommandsGetTheirUtf8Bytes) {
         std::string command = "printf '%s' 'é ╔' | od -An -tx1";
     };
     const std::string hex = "c3 a9 20 e2 95 94";
+    const std::string standIns = "printf '%s' 'é—€😀' | od -An -tx1";
+    const std::string standInsHex = "c3 a9 e2 80 94 e2 82 ac f0 9f 98 80";
     const Row rows[] = {
         {"accents and box drawing", "C.UTF-8", "Café au lait, naïve ╔═╗ ½",
          "Café au lait, naïve ╔═╗ ½", hex},
-        {"a euro sign: as it stands", "C.UTF-8", "Café 5 €", "Caf├⌐ 5 Γé¼", hex},
+        {"a euro sign, an em dash and an emoji: stand-ins", "C.UTF-8", "Café — 5 € 😀 naïve",
+         "Café - 5 ■ ■ naïve", standInsHex, false, standIns},
         {"a locale that is not UTF-8: as it stands", "C", "Café", "Caf├⌐", hex},
         {"a byte-order mark before accents", "C.UTF-8", "Café au lait, naïve ╔═╗ ½",
          "Café au lait, naïve ╔═╗ ½", hex, true},
         {"a byte-order mark before ASCII only", "C.UTF-8", "Plain text", "Plain text",
          "50 6c 61 69 6e", true, "printf Plain | od -An -tx1"},
-        {"a byte-order mark before a euro sign: as it stands", "C.UTF-8", "Café 5 €",
-         "∩╗┐Caf├⌐ 5 Γé¼", hex, true},
+        {"a byte-order mark before stand-ins", "C.UTF-8", "Café 5 € “q”", "Café 5 ■ \"q\"",
+         standInsHex, true, standIns},
         {"a byte-order mark in a locale that is not UTF-8: as it stands", "C", "Café", "∩╗┐Caf├⌐",
          hex, true},
     };

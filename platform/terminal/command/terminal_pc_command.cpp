@@ -113,8 +113,11 @@ void TerminalPc::PlaceOutputEnd(std::optional<Position> reported) {
 
 DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
     std::string text(reinterpret_cast<const char*>(tail + 1), tail[0]);
-    std::vector<std::string> arguments =
-        InterpreterArguments(std::getenv("COMSPEC"), files_.HostCommandLine(text));
+    // The command line (after "/C ") leaves as a whole, so that a line of
+    // the menu file is known by it.
+    std::vector<std::string> arguments = InterpreterArguments(std::getenv("COMSPEC"), text);
+    for (size_t i = 1; i < arguments.size(); ++i)
+        arguments[i] = files_.HostCommandLine(arguments[i]);
 
     // The command gets the terminal as a program expects it: its whole size,
     // the page as the program left it, the cursor shown where the console's

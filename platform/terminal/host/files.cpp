@@ -250,7 +250,8 @@ DosResult HostFiles::OpenPath(const std::string& path) {
         close(fd);
         return FromErrno(e, FileOperation::Read);
     }
-    lastEncoding_ = survey->Encoding();
+    lastOpened_ = handle;
+    lastLines_ = {};
     bool utf8 = survey->DependsOnHostCodeset() && naming_.codeset.Utf8();
     files_.emplace(handle, OpenFile{fd, Presenter(survey->For(utf8)), {}, false});
     return DosResult::Ok(handle);
@@ -294,6 +295,10 @@ DosResult HostFiles::Close(uint16_t handle) {
     if (it == files_.end())
         return DosResult::Failed(dos::kInvalidHandle);
     int fd = it->second.fd;
+    if (handle == lastOpened_) {
+        it->second.presenter.Finish(it->second.presented);
+        lastLines_ = it->second.presenter.TakeLines();
+    }
     files_.erase(it);
     if (close(fd) != 0 && errno != EINTR)
         return FromErrno(errno, FileOperation::Close);
@@ -301,7 +306,9 @@ DosResult HostFiles::Close(uint16_t handle) {
 }
 
 std::string HostFiles::HostCommandLine(std::string_view pcText) const {
-    if (lastEncoding_ == TextEncoding::OtherUtf8 || !naming_.codeset.Translates(pcText))
+    if (const std::string* line = lastLines_.Find(pcText))
+        return *line;
+    if (!naming_.codeset.Translates(pcText))
         return std::string(pcText);
     return PcTextToHost(pcText);
 }

@@ -22,6 +22,9 @@
 // 80h to FFh as their UTF-8 characters; a file is read as presentation.h
 // says, its line ends whatever the host's text.
 //
+// Command lines: a line of the text file read last that holds a stand-in
+// leaves with its bytes in the file; any other leaves as a name does.
+//
 // Host errors as DOS reports them (the menu program's run-time error in
 // brackets, as its file services map them):
 //
@@ -95,9 +98,10 @@ public:
     DosResult Read(uint16_t handle, uint8_t* buffer, uint16_t count);
     DosResult Close(uint16_t handle);
 
-    // A command line for the host's interpreter. On a UTF-8 host its bytes
-    // 80h to FFh become their UTF-8 characters, unless the text file read
-    // last was UTF-8 presented as it stands: its commands go as written.
+    // A command line for the host's interpreter: the bytes in the file of
+    // the first line of the text file read last that was presented as
+    // `pcText`, when that file had stand-ins; otherwise, on a UTF-8 host,
+    // its bytes 80h to FFh as their UTF-8 characters.
     std::string HostCommandLine(std::string_view pcText) const;
 
 private:
@@ -115,7 +119,8 @@ private:
     DosResult OpenPath(const std::string& path);
 
     HostNaming naming_;
-    TextEncoding lastEncoding_ = TextEncoding::Ascii;
+    uint16_t lastOpened_ = 0;
+    HostLines lastLines_; // of the text file opened last, once closed
     std::map<uint16_t, OpenFile> files_;
     // What the last find-first of a plain name found: the open that follows
     // it for the same name (a file tested, then opened) opens that file

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/emulated/cp437.h"
+#include "platform/terminal/host/host_text.h"
 
 namespace platform::terminal {
 
@@ -96,12 +97,58 @@ TextEncoding TextSurvey::Encoding() const {
 
 Presentation TextSurvey::For(bool hostUtf8) const {
     TextEncoding encoding = Encoding();
-    bool cp437 = hostUtf8 && encoding == TextEncoding::Cp437Utf8;
+    bool cp437 =
+        hostUtf8 && (encoding == TextEncoding::Cp437Utf8 || encoding == TextEncoding::OtherUtf8);
     // A file whose LFs all follow CRs, seen to its end, reads the same with
     // or without CRs put before its LFs: as it stands it goes straight to
     // the PC.
     return {EveryCrBeforeLf() && (loneLf_ || ended_), cp437,
-            mark_ && (cp437 || (hostUtf8 && encoding == TextEncoding::Ascii))};
+            mark_ && (cp437 || (hostUtf8 && encoding == TextEncoding::Ascii)),
+            cp437 && encoding == TextEncoding::OtherUtf8};
+}
+
+void HostLines::Byte(uint8_t byte) {
+    if (ended_)
+        return;
+    if (byte == kCtrlZ) {
+        Finish();
+        return;
+    }
+    bool lineEndGoesOn = afterCr_ && byte == kLineFeed;
+    afterCr_ = byte == kCarriageReturn;
+    if (lineEndGoesOn)
+        return;
+    if (byte == kCarriageReturn) {
+        EndLine();
+    } else if (byte != 0) {
+        pc_ += static_cast<char>(byte);
+        file_ += static_cast<char>(byte);
+    }
+}
+
+void HostLines::Character(uint8_t pc, std::string_view file) {
+    if (ended_)
+        return;
+    afterCr_ = false;
+    pc_ += static_cast<char>(pc);
+    file_ += file;
+}
+
+void HostLines::Finish() {
+    if (!ended_ && !pc_.empty())
+        EndLine();
+    ended_ = true;
+}
+
+void HostLines::EndLine() {
+    lines_.try_emplace(std::move(pc_), std::move(file_));
+    pc_.clear();
+    file_.clear();
+}
+
+const std::string* HostLines::Find(std::string_view pcLine) const {
+    auto it = lines_.find(std::string(pcLine));
+    return it == lines_.end() ? nullptr : &it->second;
 }
 
 void Presenter::Take(std::string_view raw, std::string& out) {
@@ -127,6 +174,9 @@ void Presenter::Take(std::string_view raw, std::string& out) {
         }
         out.append(raw, at, end - at);
         afterCr_ = raw[end - 1] == kCarriageReturn;
+        if (presentation_.keepsLines)
+            for (size_t i = at; i < end; ++i)
+                lines_.Byte(static_cast<uint8_t>(raw[i]));
         at = end;
     }
 }
@@ -140,6 +190,8 @@ bool Presenter::StandsForItself(uint8_t byte) const {
 void Presenter::Finish(std::string& out) {
     while (!partial_.empty())
         Release(out);
+    if (presentation_.keepsLines)
+        lines_.Finish();
 }
 
 void Presenter::Put(uint8_t byte, std::string& out) {
@@ -152,12 +204,13 @@ void Presenter::Put(uint8_t byte, std::string& out) {
     if (s.kind == Utf8Sequence::Kind::Incomplete)
         return;
     if (s.kind == Utf8Sequence::Kind::Character) {
-        if (std::optional<uint8_t> pc = emulated::Cp437Byte(s.character)) {
-            partial_.clear();
-            afterCr_ = false;
-            out += static_cast<char>(*pc);
-            return;
-        }
+        uint8_t pc = PcCharacterOf(s.character).byte;
+        if (presentation_.keepsLines)
+            lines_.Character(pc, partial_);
+        partial_.clear();
+        afterCr_ = false;
+        out += static_cast<char>(pc);
+        return;
     }
     Release(out);
 }
@@ -173,10 +226,15 @@ void Presenter::Release(std::string& out) {
 }
 
 void Presenter::PutAsItStands(uint8_t byte, std::string& out) {
-    if (presentation_.lineFeedsAsCrLf && byte == kLineFeed && !afterCr_)
+    if (presentation_.lineFeedsAsCrLf && byte == kLineFeed && !afterCr_) {
         out += static_cast<char>(kCarriageReturn);
+        if (presentation_.keepsLines)
+            lines_.Byte(kCarriageReturn);
+    }
     out += static_cast<char>(byte);
     afterCr_ = byte == kCarriageReturn;
+    if (presentation_.keepsLines)
+        lines_.Byte(byte);
 }
 
 } // namespace platform::terminal

@@ -7,19 +7,25 @@
 // or appended to there, read as CR LF files. Data with a CR alone or an LF CR
 // line end is presented as it stands.
 //
-// Characters, on a host whose text is UTF-8: data that is valid UTF-8, holds
-// a character outside ASCII, and whose characters all have a code page 437
-// byte is presented in code page 437, one byte a character, so that the
-// columns of the screen hold; any other data byte for byte. A byte-order
+// Characters, on a host whose text is UTF-8: data that is valid UTF-8 and
+// holds a character outside ASCII is presented in code page 437, one byte a
+// character (each Unicode character, wide or combining ones too), so that
+// the columns of the screen hold: a character code page 437 lacks as the
+// stand-in host_text.h gives it. Any other data byte for byte. A byte-order
 // mark (U+FEFF) that starts the data, as editors elsewhere write it, is no
 // character of the text: the data after it decides, and it is left out when
 // that data is presented in code page 437 or is ASCII.
+//
+// The lines of data with stand-ins are kept as the PC reads them, each with
+// its bytes in the file, so that a command leaves as it was written.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/emulated/string_space.h"
 
@@ -36,7 +42,7 @@ inline constexpr size_t kMarkSize = 3;
 enum class TextEncoding : uint8_t {
     Ascii,
     Cp437Utf8, // UTF-8, every character with a code page 437 byte
-    OtherUtf8, // UTF-8 with a character code page 437 lacks
+    OtherUtf8, // UTF-8 with a character code page 437 lacks: a stand-in
     NotUtf8,
 };
 
@@ -44,7 +50,31 @@ struct Presentation {
     bool lineFeedsAsCrLf = false;
     bool utf8AsCp437 = false;
     bool withoutMark = false; // the byte-order mark that starts the file left out
+    bool keepsLines = false;  // some character shows as a stand-in: see HostLines
     bool operator==(const Presentation&) const = default;
+};
+
+// The lines of a presented text as the PC reads them (a CR ends one, an LF
+// right after it goes with it, bytes 0 are dropped, a Ctrl-Z ends the text),
+// each with the bytes of the file it was presented from.
+class HostLines {
+public:
+    // A byte presented as it stands in the file, or a CR put before an LF.
+    void Byte(uint8_t byte);
+    // A character of the file's, presented as one byte.
+    void Character(uint8_t pc, std::string_view file);
+    void Finish();
+    // The file's bytes of the first line presented as `pcLine`; none when no
+    // line is.
+    const std::string* Find(std::string_view pcLine) const;
+
+private:
+    void EndLine();
+
+    std::unordered_map<std::string, std::string> lines_; // presented: the file's
+    std::string pc_, file_;                              // the line so far
+    bool afterCr_ = false;
+    bool ended_ = false;
 };
 
 // Reads the data in pieces, from the start of the file.
@@ -83,6 +113,8 @@ public:
     void Take(std::string_view raw, std::string& out);
     // The end of the file: a character left unfinished, as it stands.
     void Finish(std::string& out);
+    // The lines presented, when the presentation keeps them.
+    HostLines TakeLines() { return std::move(lines_); }
 
 private:
     bool StandsForItself(uint8_t byte) const;
@@ -94,6 +126,7 @@ private:
     size_t markLeft_ = presentation_.withoutMark ? kMarkSize : 0; // bytes still to leave out
     bool afterCr_ = false;
     std::string partial_;
+    HostLines lines_;
 };
 
 } // namespace platform::terminal

@@ -10,8 +10,10 @@
 #include <functional>
 #include <string>
 
+#include "platform/emulated/cp437.h"
 #include "platform/services.h"
 #include "platform/terminal/host/files.h"
+#include "platform/terminal/host/host_text.h"
 #include "platform/terminal/host/presentation.h"
 #include "tests/support/dos_name_cases.h"
 #include "tests/support/dos_wildcards.h"
@@ -257,7 +259,7 @@ TEST(TextSurvey, AFileWhoseLineFeedsAllFollowCarriageReturnsIsPresentedAsItStand
     }
 }
 
-TEST_F(HostFilesTest, Utf8FilesAreReadInCodePage437WhenEveryCharacterHasItsByte) {
+TEST_F(HostFilesTest, Utf8FilesAreReadInCodePage437WithAStandInForEachCharacterItLacks) {
     struct Row {
         const char* name;
         std::string bytes;
@@ -271,8 +273,20 @@ TEST_F(HostFilesTest, Utf8FilesAreReadInCodePage437WhenEveryCharacterHasItsByte)
          "\xC9\xCD\xBB\xB3\xB0\xDB\xE0\xE1\xE4\xFF"},
         {"with LF line ends", "é\nà\n", "\x82\r\n\x85\r\n"},
         {"ASCII: as it stands", "Menu\r\necho\r\n", "Menu\r\necho\r\n"},
-        {"a character code page 437 lacks: as it stands", "Café €\r\n", "Café €\r\n"},
-        {"an em dash, which code page 437 lacks", "Café — naïve", "Café — naïve"},
+        // A character code page 437 lacks is one cell: a close form, or the
+        // missing mark; the accents around it keep theirs.
+        {"the euro sign: the mark", "Café €\r\n", "Caf\x82 \xFE\r\n"},
+        {"dashes", "Café — naïve – ‐ −", "Caf\x82 - na\x8Bve - - -"},
+        {"curly quotes, an ellipsis", "“Oui” ‘non’ „ja“…", "\"Oui\" 'non' \"ja\"."},
+        {"spaces, a bullet, arrows", "a\u2009b\u202Fc • ←↑→↓↔↕",
+         "a b c \xF9 \x1B\x18\x10\x19\x1D\x12"},
+        {"letters lose the accents code page 437 lacks", "Łódź Ærø Ãçõ Œuvre",
+         "L\xA2"
+         "dz \x92ro A\x87o Ouvre"},
+        {"signs", "§ ¶ ¦ × ©", "\x15 \x14 | x \xFE"},
+        {"an emoji is one cell", "ok 😀!", "ok \xFE!"},
+        {"a wide character is one cell", "日本", "\xFE\xFE"},
+        {"a combining mark is a cell of its own", "Cafe\u0301", "Cafe\xFE"},
         {"not UTF-8 (code page 437 bytes): as they stand", "Caf\x82\r\n", "Caf\x82\r\n"},
         {"a character cut short at the end: as it stands", "é\xC3", "é\xC3"},
         {"an overlong form: as it stands", "é\xC0\xA9", "é\xC0\xA9"},
@@ -289,20 +303,18 @@ TEST_F(HostFilesTest, Utf8FilesAreReadInCodePage437WhenEveryCharacterHasItsByte)
         {"a byte-order mark alone: left out", "\xEF\xBB\xBF", ""},
         {"a byte-order mark and LF line ends", "\xEF\xBB\xBF\xC3\xA9\n", "\x82\r\n"},
         {"a byte-order mark before ASCII and a Ctrl-Z", "\xEF\xBB\xBFMenu\x1aé", "Menu\x1aé"},
-        {"a byte-order mark before a character code page 437 lacks: as it stands",
+        {"a byte-order mark before a character code page 437 lacks: left out",
          "\xEF\xBB\xBF"
          "Café €",
-         "\xEF\xBB\xBF"
-         "Café €"},
+         "Caf\x82 \xFE"},
         {"a byte-order mark before bytes that are not UTF-8: as they stand",
          "\xEF\xBB\xBF"
          "Caf\x82",
          "\xEF\xBB\xBF"
          "Caf\x82"},
         {"a second byte-order mark is a character code page 437 lacks",
-         "\xEF\xBB\xBF\xEF\xBB\xBF\xC3\xA9", "\xEF\xBB\xBF\xEF\xBB\xBF\xC3\xA9"},
-        {"a byte-order mark after the start: as it stands", "\xC3\xA9\xEF\xBB\xBF",
-         "\xC3\xA9\xEF\xBB\xBF"},
+         "\xEF\xBB\xBF\xEF\xBB\xBF\xC3\xA9", "\xFE\x82"},
+        {"a byte-order mark after the start is one too", "\xC3\xA9\xEF\xBB\xBF", "\x82\xFE"},
     };
     HostFiles utf8(Naming(true));
     for (const Row& row : rows) {
@@ -320,7 +332,7 @@ TEST_F(HostFilesTest, Utf8FilesAreReadInCodePage437WhenEveryCharacterHasItsByte)
     }
 }
 
-TEST_F(HostFilesTest, CommandLinesLeaveInUtf8UnlessTheFileWasUtf8AsItStands) {
+TEST_F(HostFilesTest, CommandLinesLeaveInUtf8OrWithTheBytesOfTheirLineWhenItHasStandIns) {
     struct Row {
         const char* name;
         std::string file;
@@ -328,26 +340,76 @@ TEST_F(HostFilesTest, CommandLinesLeaveInUtf8UnlessTheFileWasUtf8AsItStands) {
         std::string pcLine;
         std::string hostLine;
     };
+    // Lines by the PC's rules: an LF alone ends one here (every CR is before
+    // an LF), a 0 is dropped, a Ctrl-Z ends the text.
+    const std::string byTheLines = "a—\nb" + std::string(1, '\0') +
+                                   "—\r\nc\x1a"
+                                   "d—";
     const Row rows[] = {
         {"from a file read in code page 437", "Café", true, "echo Caf\x82 \xC9", "echo Café ╔"},
         {"from a code page 437 file", "Caf\x82", true, "echo Caf\x82", "echo Café"},
         {"from an ASCII file", "Menu", true, "echo \x82", "echo é"},
-        {"from a UTF-8 file read as it stands", "Café €", true, "echo Café €", "echo Café €"},
-        {"from an ASCII file with a byte-order mark", "\xEF\xBB\xBFMenu", true, "echo \x82",
-         "echo é"},
-        {"from a UTF-8 file with a byte-order mark read as it stands",
+        {"a line with stand-ins: its bytes", "Menu\r\necho Café € — 😀\r\n", true,
+         "echo Caf\x82 \xFE - \xFE", "echo Café € — 😀"},
+        {"the same after a byte-order mark",
          "\xEF\xBB\xBF"
-         "Café €",
-         true, "echo Café €", "echo Café €"},
-        {"a host that is not UTF-8", "Café", false, "echo Caf\x82", "echo Caf\x82"},
+         "Café €\r\necho “hi” €",
+         true, "echo \"hi\" \xFE", "echo “hi” €"},
+        {"a line that shows as an earlier one: the earlier one's bytes", "echo –\r\necho —\r\n",
+         true, "echo -", "echo –"},
+        {"an earlier line as it stands wins too", "echo -\r\necho —\r\n", true, "echo -", "echo -"},
+        {"a text no line shows: in UTF-8", "Menu €\r\n", true, "echo \x82 -", "echo é -"},
+        {"a line ended by an LF alone", byTheLines, true, "a-", "a—"},
+        {"a 0 in a line", byTheLines, true, "b-", "b—"},
+        {"after a Ctrl-Z no line counts", byTheLines, true, "d-", "d-"},
+        {"the switch is no part of the line", "echo —", true, "/C echo -", "/C echo -"},
+        {"a host that is not UTF-8", "Café €", false, "echo Café €", "echo Café €"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Write("FILE.CFG", row.file);
         HostFiles files(Naming(row.hostUtf8));
-        ReadAll(files, "FILE.CFG", 512);
-        EXPECT_EQ(files.HostCommandLine(row.pcLine), row.hostLine);
+        for (uint16_t chunk : kChunkSizes) {
+            SCOPED_TRACE(chunk);
+            ReadAll(files, "FILE.CFG", chunk);
+            EXPECT_EQ(files.HostCommandLine(row.pcLine), row.hostLine);
+        }
     }
+    // The text file read last decides.
+    HostFiles files(Naming(true));
+    Write("DASH.CFG", "echo —");
+    Write("PLAIN.CFG", "Menu");
+    ReadAll(files, "DASH.CFG", 512);
+    ReadAll(files, "PLAIN.CFG", 512);
+    EXPECT_EQ(files.HostCommandLine("echo -"), "echo -");
+}
+
+// Every character has one byte on the PC: its own, a close form that is no
+// line end or end of text, or the mark.
+TEST(PcCharacterOf, EveryCharacterIsOneByteThatEndsNoLine) {
+    int own = 0, close = 0;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        PcCharacter pc = PcCharacterOf(c);
+        if (pc.form == PcForm::Missing) {
+            ASSERT_EQ(pc.byte, kMissingMark) << std::hex << static_cast<uint32_t>(c);
+            continue;
+        }
+        (pc.form == PcForm::Own ? own : close) += 1;
+        ASSERT_TRUE(pc.byte != 0 && pc.byte != 10 && pc.byte != 13 && pc.byte != 26)
+            << std::hex << static_cast<uint32_t>(c);
+        if (pc.form == PcForm::Own) {
+            ASSERT_EQ(static_cast<uint32_t>(platform::emulated::Cp437Character(pc.byte)),
+                      static_cast<uint32_t>(c))
+                << std::hex << static_cast<uint32_t>(c);
+        }
+    }
+    EXPECT_EQ(own, 128) << "each byte 80h to FFh stands for one character";
+    EXPECT_GT(close, 0);
+    EXPECT_EQ(PcCharacterOf(U'A'), (PcCharacter{'A', PcForm::Own}));
+    EXPECT_EQ(PcCharacterOf(U'\u2014'), (PcCharacter{'-', PcForm::Close}));
+    EXPECT_EQ(PcCharacterOf(U'\u20AC'), (PcCharacter{kMissingMark, PcForm::Missing}));
 }
 
 TEST_F(HostFilesTest, NamesLeaveThePcInUtf8AndShortNamesLeadToTheirFiles) {
