@@ -13,8 +13,8 @@
 // - a file presented in code page 437 without stand-ins comes back whole as
 //   UTF-8 text (when no CR was added and no Ctrl-Z ends its data early);
 // - command lines leave in UTF-8; when the file had stand-ins, each line the
-//   PC reads (by its own line rules) leaves as the bytes in the file of the
-//   first line presented alike.
+//   PC reads (by its own line rules) that a command tail holds leaves as the
+//   bytes in the file of the first line presented alike.
 // The model decodes UTF-8 in its own way, by code points and their ranges.
 #include <unistd.h>
 
@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/emulated/cp437.h"
+#include "platform/services.h"
 #include "platform/terminal/host/files.h"
 #include "platform/terminal/host/host_text.h"
 #include "platform/terminal/host/presentation.h"
@@ -243,7 +244,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (model.asCp437 && !model.allHaveBytes) {
         std::map<std::string, std::string> first; // presented: the file's bytes
         for (const ModelLine& l : model.lines)
-            first.try_emplace(l.pc, l.file);
+            if (l.pc.size() <= platform::dos::kPspTailLength) // a line no command tail holds
+                first.try_emplace(l.pc, l.file);
         for (const auto& [pc, fileBytes] : first)
             if (files.HostCommandLine(pc) != fileBytes)
                 Fail("a line with stand-ins leaves without the bytes of its line");

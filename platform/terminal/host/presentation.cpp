@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/emulated/cp437.h"
+#include "platform/services.h"
 #include "platform/terminal/host/host_text.h"
 
 namespace platform::terminal {
@@ -121,8 +122,8 @@ void HostLines::Byte(uint8_t byte) {
     if (byte == kCarriageReturn) {
         EndLine();
     } else if (byte != 0) {
-        pc_ += static_cast<char>(byte);
-        file_ += static_cast<char>(byte);
+        char c = static_cast<char>(byte);
+        Add(c, std::string_view(&c, 1));
     }
 }
 
@@ -130,7 +131,13 @@ void HostLines::Character(uint8_t pc, std::string_view file) {
     if (ended_)
         return;
     afterCr_ = false;
-    pc_ += static_cast<char>(pc);
+    Add(static_cast<char>(pc), file);
+}
+
+void HostLines::Add(char pc, std::string_view file) {
+    if (pc_.size() > dos::kPspTailLength)
+        return; // no command: the line is not kept
+    pc_ += pc;
     file_ += file;
 }
 
@@ -141,7 +148,13 @@ void HostLines::Finish() {
 }
 
 void HostLines::EndLine() {
-    lines_.try_emplace(std::move(pc_), std::move(file_));
+    if (pc_.size() <= dos::kPspTailLength) {
+        kept_ += pc_.size();
+        if (kept_ > emulated::kStringSpace)
+            ended_ = true;
+        else
+            lines_.try_emplace(std::move(pc_), std::move(file_));
+    }
     pc_.clear();
     file_.clear();
 }

@@ -56,7 +56,9 @@ struct Presentation {
 
 // The lines of a presented text as the PC reads them (a CR ends one, an LF
 // right after it goes with it, bytes 0 are dropped, a Ctrl-Z ends the text),
-// each with the bytes of the file it was presented from.
+// each with the bytes of the file it was presented from. Only lines a
+// command tail can hold are kept, and no more of them than the PC's string
+// space holds, so a huge file costs no more.
 class HostLines {
 public:
     // A byte presented as it stands in the file, or a CR put before an LF.
@@ -69,10 +71,12 @@ public:
     const std::string* Find(std::string_view pcLine) const;
 
 private:
+    void Add(char pc, std::string_view file);
     void EndLine();
 
     std::unordered_map<std::string, std::string> lines_; // presented: the file's
     std::string pc_, file_;                              // the line so far
+    size_t kept_ = 0;                                    // presented bytes kept
     bool afterCr_ = false;
     bool ended_ = false;
 };

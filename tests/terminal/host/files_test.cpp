@@ -345,6 +345,12 @@ TEST_F(HostFilesTest, CommandLinesLeaveInUtf8OrWithTheBytesOfTheirLineWhenItHasS
     const std::string byTheLines = "a—\nb" + std::string(1, '\0') +
                                    "—\r\nc\x1a"
                                    "d—";
+    auto dashes = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += "—";
+        return s;
+    };
     const Row rows[] = {
         {"from a file read in code page 437", "Café", true, "echo Caf\x82 \xC9", "echo Café ╔"},
         {"from a code page 437 file", "Caf\x82", true, "echo Caf\x82", "echo Café"},
@@ -363,6 +369,10 @@ TEST_F(HostFilesTest, CommandLinesLeaveInUtf8OrWithTheBytesOfTheirLineWhenItHasS
         {"a 0 in a line", byTheLines, true, "b-", "b—"},
         {"after a Ctrl-Z no line counts", byTheLines, true, "d-", "d-"},
         {"the switch is no part of the line", "echo —", true, "/C echo -", "/C echo -"},
+        {"a line as long as a command tail holds", "echo " + dashes(121), true,
+         "echo " + std::string(121, '-'), "echo " + dashes(121)},
+        {"a longer line is no command: not kept", "echo " + dashes(122), true,
+         "echo " + std::string(122, '-'), "echo " + std::string(122, '-')},
         {"a host that is not UTF-8", "Café €", false, "echo Café €", "echo Café €"},
     };
     for (const Row& row : rows) {
