@@ -75,6 +75,14 @@ void PadDescriptions() {
     }
 }
 
+LineReadHook LineHook = nullptr;
+void* LineHookContext = nullptr;
+
+void TellLineRead(const Text& line) {
+    if (LineHook != nullptr)
+        LineHook(line, LineHookContext);
+}
+
 // LineCount is 16 bits; a file of more lines than it holds keeps counting
 // in its top range so that the parity, all the check needs, stays right.
 void CountLine() {
@@ -84,6 +92,11 @@ void CountLine() {
 }
 
 } // namespace
+
+void SetLineReadHook(LineReadHook hook, void* context) {
+    LineHook = hook;
+    LineHookContext = context;
+}
 
 void LoadMenuFile() {
     ResetStringStore();
@@ -100,12 +113,14 @@ void LoadMenuFile() {
             // Room to pad it in place below, before the command follows it.
             KeepRoomAfter(description, kDescriptionWidth);
         }
+        TellLineRead(description);
         if (AtEnd())
             break; // this entry has no command line
         Text command = ReadLine();
         CountLine();
         if (kept)
             Commands[EntryCount] = command;
+        TellLineRead(command);
     }
     CloseInput();
     if (LineCount % 2 != 0)

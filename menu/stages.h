@@ -1,6 +1,8 @@
 // The stages of the program cycle, each in its own file.
 #pragma once
 
+#include "menu/console/text.h"
+
 namespace menu {
 
 // cycle.cpp: the cycle start, with its colours, mouse and argument handling.
@@ -11,6 +13,12 @@ void StartCycle();
 // menu_file.cpp: reads MenuFileName into Descriptions and Commands, or ends
 // the program with the missing-file message or the odd-line block.
 void LoadMenuFile();
+// Told of each line the load reads, in the order of the file, those of
+// entries past the 500th included, once the line has taken its room in the
+// string store: for a caller that reports on the file rather than showing
+// it. None is set at start.
+using LineReadHook = void (*)(const Text& line, void* context);
+void SetLineReadHook(LineReadHook hook, void* context);
 
 // menu_screen.cpp: the menu screen, until an entry is picked into Choice
 // (or Esc quits); then the picked entry's command.

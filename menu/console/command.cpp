@@ -12,9 +12,8 @@ namespace menu {
 namespace {
 
 constexpr uint16_t kTailSize = 128; // our own tail: count byte, up to 126 characters, CR
-constexpr std::string_view kSwitch = "/C ";
 // The interpreter's tail: count byte, "/C ", the command, CR.
-constexpr uint16_t kExecTailSize = 1 + kSwitch.size() + kMaxCommandLength + 1;
+constexpr uint16_t kExecTailSize = 1 + kInterpreterSwitch.size() + kMaxCommandLength + 1;
 constexpr uint16_t kProgramSize = 128;
 constexpr uint16_t kEnvironmentLimit = 32768; // bytes of the block searched
 constexpr uint8_t kCarriageReturn = 13;
@@ -98,8 +97,8 @@ void RunCommand(const Text& text) {
         FatalError(error::kIllegalFunctionCall, ErrorPlace::CommandTooLong);
     FindInterpreter();
     uint16_t n = 0;
-    Buffers.tail[n++] = static_cast<uint8_t>(kSwitch.size() + text.length);
-    for (char c : kSwitch)
+    Buffers.tail[n++] = static_cast<uint8_t>(kInterpreterSwitch.size() + text.length);
+    for (char c : kInterpreterSwitch)
         Buffers.tail[n++] = static_cast<uint8_t>(c);
     for (uint16_t i = 0; i < text.length; ++i)
         Buffers.tail[n++] = text[i];

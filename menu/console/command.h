@@ -1,10 +1,14 @@
 // The program's command line and the command interpreter.
 #pragma once
 
+#include <string_view>
+
 #include "menu/console/text.h"
 
 namespace menu {
 
+// What the interpreter's command tail starts with, before the command line.
+constexpr std::string_view kInterpreterSwitch = "/C ";
 // The longest command line the interpreter's command tail has room for,
 // after "/C ".
 constexpr uint16_t kMaxCommandLength = 124;

@@ -104,6 +104,10 @@ void ChargeStringSpace(uint32_t bytes) {
     Store.charged += bytes;
 }
 
+uint32_t StringSpaceCharged() {
+    return Store.charged;
+}
+
 uint8_t* AllocateText(uint16_t length) {
     // ReadLine charges more than it keeps, so the top never passes the
     // budget; an allocation starts right at the top, after the newest text.

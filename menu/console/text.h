@@ -38,6 +38,8 @@ bool Equal(const Text& a, const Text& b);
 // fatal error 14, "Out of string space".
 void ResetStringStore();
 void ChargeStringSpace(uint32_t bytes);
+// The bytes charged since the store was last emptied.
+uint32_t StringSpaceCharged();
 // Room for a text of `length` characters at the top of the store, charged.
 uint8_t* AllocateText(uint16_t length);
 // The top of the store, where ReadLine builds its line. Each byte kept

@@ -1,10 +1,10 @@
+#include "platform/dos/string_space.h"
+
 #include "platform/limits.h"
 
 namespace platform {
 
-// What fits beside the program's code, data and stack in its one 64 KiB
-// segment (the link fails when they outgrow it).
-const uint32_t kStringSpace = 28u * 1024u;
-uint8_t StringSpace[kStringSpace];
+const uint32_t kStringSpace = dospc::kStringSpace;
+uint8_t StringSpace[dospc::kStringSpace];
 
 } // namespace platform

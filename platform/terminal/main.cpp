@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "menu/program.h"
+#include "platform/terminal/check/check.h"
 #include "platform/terminal/host/arguments.h"
 #include "platform/terminal/pc/terminal_pc.h"
 #include "platform/terminal/tty/terminal.h"
@@ -19,12 +20,17 @@ namespace {
 constexpr const char* kUsage =
     "Usage: z7menu [MENUFILE]\n"
     "       z7menu '?'\n"
+    "       z7menu --check [FILE...]\n"
     "Shows the descriptions of MENUFILE (default Z7MENU.CFG in the current\n"
     "directory) as a menu and runs the picked entry's command; a key brings\n"
     "the menu back, Esc leaves. '?' shows the help pages on the menu file.\n"
     "\n"
     "  -h, --help     show this text and end\n"
     "  -V, --version  show the name and version and end\n"
+    "  --check [FILE...]\n"
+    "                 check each menu file (default Z7MENU.CFG) as the menu\n"
+    "                 reads it, and print FILE:LINE: error|warning: lines;\n"
+    "                 status 0 all work, 1 one breaks, 2 one cannot be read\n"
     "\n"
     "Every other argument names the menu file. See z7menu(1).\n";
 
@@ -49,6 +55,14 @@ int main(int argc, char** argv) {
         return Print(kUsage);
     if (argc > 1 && Is(argv[1], "-V", "--version"))
         return Print("z7menu " Z7_VERSION "\n");
+    if (argc > 1 && std::string_view(argv[1]) == "--check") {
+        int status = check::RunCheck(std::vector<std::string>(argv + 2, argv + argc),
+                                     HostCodeset::OfLocale(), stdout);
+        if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+            return status;
+        std::fprintf(stderr, "z7menu: write error: %s\n", std::strerror(errno));
+        return check::kCheckUnreadable;
+    }
     Probe probe = ProbeTerminal();
     if (!probe.capabilities) {
         std::fprintf(stderr, "%s\n", probe.error.c_str());

@@ -252,8 +252,10 @@ DosResult HostFiles::OpenPath(const std::string& path) {
     }
     lastOpened_ = handle;
     lastLines_ = {};
+    lastEncoding_ = survey->Encoding();
     bool utf8 = survey->DependsOnHostCodeset() && naming_.codeset.Utf8();
-    files_.emplace(handle, OpenFile{fd, Presenter(survey->For(utf8)), {}, false});
+    lastPresentation_ = survey->For(utf8);
+    files_.emplace(handle, OpenFile{fd, Presenter(lastPresentation_), {}, false});
     return DosResult::Ok(handle);
 }
 

@@ -103,6 +103,9 @@ public:
     // `pcText`, when that file had stand-ins; otherwise, on a UTF-8 host,
     // its bytes 80h to FFh as their UTF-8 characters.
     std::string HostCommandLine(std::string_view pcText) const;
+    // How the text file opened last is presented, and what its characters are.
+    Presentation LastPresentation() const { return lastPresentation_; }
+    TextEncoding LastEncoding() const { return lastEncoding_; }
 
 private:
     struct OpenFile {
@@ -121,6 +124,8 @@ private:
     HostNaming naming_;
     uint16_t lastOpened_ = 0;
     HostLines lastLines_; // of the text file opened last, once closed
+    TextEncoding lastEncoding_ = TextEncoding::Ascii;
+    Presentation lastPresentation_;
     std::map<uint16_t, OpenFile> files_;
     // What the last find-first of a plain name found: the open that follows
     // it for the same name (a file tested, then opened) opens that file

@@ -1,0 +1,80 @@
+#include "platform/terminal/check/menu_reading.h"
+
+#include <utility>
+
+#include "menu/console/console.h"
+#include "menu/console/text.h"
+#include "menu/program.h"
+#include "menu/stages.h"
+#include "menu/state.h"
+#include "platform/emulated/adapter_profiles.h"
+#include "platform/terminal/check/check_pc.h"
+#include "platform/terminal/host/arguments.h"
+#include "platform/terminal/host/host_text.h"
+#include "toolkit/dos/dos_error.h"
+#include "toolkit/screen/toolkit_state.h"
+
+namespace platform::terminal::check {
+
+namespace {
+
+struct Collector {
+    MenuReading* reading;
+    const HostFiles* files;
+};
+
+void CollectLine(const menu::Text& line, void* context) {
+    auto& c = *static_cast<Collector*>(context);
+    std::string text(reinterpret_cast<const char*>(line.chars), line.length);
+    c.reading->asCommands.push_back(c.files->HostCommandLine(text));
+    c.reading->lines.push_back(std::move(text));
+    c.reading->chargedAfter.push_back(menu::StringSpaceCharged());
+}
+
+LoadEnd EndOf(const ProgramEnded& ended, const CheckPc& pc) {
+    if (ended.status == menu::kExitMenuFileUnusable)
+        return pc.opened() ? LoadEnd::OddLines : LoadEnd::MissingFile;
+    return pc.fileFailed() ? LoadEnd::ReadFailure : LoadEnd::OutOfStringSpace;
+}
+
+} // namespace
+
+MenuReading ReadAsMenu(const std::vector<std::string>& argument, const HostCodeset& codeset) {
+    PcCommandLine line = CommandLineForPc(argument, codeset, RegularFileAt);
+    emulated::MachineConfig config;
+    config.adapter = emulated::Vga(emulated::VgaMonitor::Colour, emulated::TextMode::Colour);
+    config.mouse = emulated::MouseDriver::Absent;
+    config.commandTail = line.tail;
+    CheckPc pc(std::move(config), HostNaming{codeset, line.shortNames, line.hostPaths});
+    toolkit::ToolkitState = {};
+    toolkit::ResetDosErrorState();
+    menu::ResetProgramState();
+
+    MenuReading reading;
+    try {
+        menu::StartConsole();
+        menu::StartCycle();
+    } catch (const WaitsForInput&) {
+        reading.end = LoadEnd::HelpPages;
+        return reading;
+    }
+    std::string name(reinterpret_cast<const char*>(menu::MenuFileName.chars),
+                     menu::MenuFileName.length);
+    reading.menuName = codeset.Translates(name) ? PcTextToHost(name) : name;
+    Collector collector{&reading, &pc.files()};
+    menu::SetLineReadHook(CollectLine, &collector);
+    try {
+        menu::LoadMenuFile();
+        reading.end = LoadEnd::Loads;
+    } catch (const ProgramEnded& ended) {
+        reading.end = EndOf(ended, pc);
+        reading.inPadding = pc.closed();
+    }
+    menu::SetLineReadHook(nullptr, nullptr);
+    reading.charged = menu::StringSpaceCharged();
+    reading.presentation = pc.files().LastPresentation();
+    reading.encoding = pc.files().LastEncoding();
+    return reading;
+}
+
+} // namespace platform::terminal::check

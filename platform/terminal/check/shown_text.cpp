@@ -1,0 +1,136 @@
+#include "platform/terminal/check/shown_text.h"
+
+#include <cstdio>
+
+#include "platform/emulated/cp437.h"
+
+namespace platform::terminal::check {
+
+namespace {
+
+// How far ahead the two texts are searched for the place they agree again.
+constexpr size_t kResyncReach = 12;
+
+bool Agree(const std::vector<Unit>& a, size_t i, const std::vector<Unit>& b, size_t j) {
+    if (i == a.size() || j == b.size())
+        return i == a.size() && j == b.size();
+    if (!(a[i] == b[j]))
+        return false;
+    return i + 1 == a.size() || j + 1 == b.size() ? i + 1 == a.size() && j + 1 == b.size()
+                                                  : a[i + 1] == b[j + 1];
+}
+
+bool IsControl(const Unit& u) {
+    return !u.byte && (u.code < 0x20 || u.code == 0x7F);
+}
+
+std::string ByteName(char32_t code) {
+    char name[24];
+    std::snprintf(name, sizeof name, "byte %02Xh", static_cast<unsigned>(code));
+    std::string text = name;
+    if (code == 0x09)
+        text += " (tab)";
+    else if (code == 0x1B)
+        text += " (Esc)";
+    else if (code == 0x0A)
+        text += " (LF)";
+    else if (code == 0x0D)
+        text += " (CR)";
+    return text;
+}
+
+} // namespace
+
+std::vector<Unit> UnitsOf(std::string_view utf8) {
+    std::vector<Unit> units;
+    while (!utf8.empty()) {
+        emulated::Utf8Sequence s = emulated::DecodeUtf8(utf8);
+        if (s.kind == emulated::Utf8Sequence::Kind::Character) {
+            units.push_back({s.character, false});
+            utf8.remove_prefix(s.length);
+        } else {
+            units.push_back({static_cast<unsigned char>(utf8[0]), true});
+            utf8.remove_prefix(1);
+        }
+    }
+    return units;
+}
+
+std::vector<Unit> GlyphsOf(std::string_view pcText) {
+    std::vector<Unit> glyphs;
+    for (char c : pcText) {
+        auto byte = static_cast<uint8_t>(c);
+        glyphs.push_back({byte < 0x80 ? emulated::kCp437[byte] : emulated::Cp437Character(byte)});
+    }
+    return glyphs;
+}
+
+std::vector<Difference> Differences(const std::vector<Unit>& written,
+                                    const std::vector<Unit>& shown) {
+    std::vector<Difference> found;
+    size_t i = 0;
+    size_t j = 0;
+    while (i < written.size() || j < shown.size()) {
+        if (i < written.size() && j < shown.size() && written[i] == shown[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        // The fewest units, written and shown together, after which the two
+        // agree again; else the rest of both.
+        size_t skipWritten = written.size() - i;
+        size_t skipShown = shown.size() - j;
+        bool resynced = false;
+        for (size_t total = 1; total <= 2 * kResyncReach && !resynced; ++total) {
+            for (size_t a = 0; a <= total && !resynced; ++a) {
+                size_t b = total - a;
+                if (i + a <= written.size() && j + b <= shown.size() &&
+                    Agree(written, i + a, shown, j + b)) {
+                    skipWritten = a;
+                    skipShown = b;
+                    resynced = true;
+                }
+            }
+        }
+        Difference d;
+        d.column = i + 1;
+        d.written.assign(written.begin() + static_cast<ptrdiff_t>(i),
+                         written.begin() + static_cast<ptrdiff_t>(i + skipWritten));
+        d.shown.assign(shown.begin() + static_cast<ptrdiff_t>(j),
+                       shown.begin() + static_cast<ptrdiff_t>(j + skipShown));
+        found.push_back(std::move(d));
+        i += skipWritten;
+        j += skipShown;
+    }
+    return found;
+}
+
+std::string Describe(const std::vector<Unit>& units) {
+    if (units.empty())
+        return "nothing";
+    std::string text;
+    std::string quoted;
+    auto flush = [&] {
+        if (quoted.empty())
+            return;
+        if (!text.empty())
+            text += ' ';
+        text += '"' + quoted + '"';
+        quoted.clear();
+    };
+    for (const Unit& u : units) {
+        if (u.byte || IsControl(u) || u.code == 0xFEFF) {
+            flush();
+            if (!text.empty())
+                text += ' ';
+            text +=
+                u.code == 0xFEFF && !u.byte ? std::string("the byte-order mark") : ByteName(u.code);
+        } else {
+            quoted += emulated::Utf8(u.code);
+        }
+    }
+    flush();
+    return text;
+}
+
+} // namespace platform::terminal::check
