@@ -18,7 +18,7 @@ uint8_t CheckPc::ReadPort(uint16_t /*port*/) {
 
 DosResult CheckPc::Noted(DosResult result) {
     if (result.error != 0)
-        fileFailed_ = true;
+        lastError_ = result.error;
     return result;
 }
 

@@ -26,7 +26,9 @@ public:
     // What the program did with the file services.
     bool opened() const { return opened_; }
     bool closed() const { return closed_; }
-    bool fileFailed() const { return fileFailed_; }
+    bool fileFailed() const { return lastError_ != 0; }
+    // The DOS error of the file service that failed last.
+    uint16_t lastError() const { return lastError_; }
 
     uint8_t ReadPort(uint16_t port) override;
     void Idle() override { throw WaitsForInput{}; }
@@ -47,7 +49,7 @@ private:
     HostFiles files_;
     bool opened_ = false;
     bool closed_ = false;
-    bool fileFailed_ = false;
+    uint16_t lastError_ = 0;
 };
 
 } // namespace platform::terminal::check

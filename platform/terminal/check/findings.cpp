@@ -147,7 +147,9 @@ private:
                 "its name holds a \"?\", so the menu shows its help pages rather than this file");
             return false;
         case LoadEnd::ReadFailure:
-            Add(0, Severity::Unread, "cannot be read: the menu's read of it fails");
+            Add(0, Severity::Unread,
+                "cannot be read: the menu ends with \"" +
+                    std::string(menu::ErrorMessage(reading_.fatalError)) + "\"");
             return false;
         default:
             return true;

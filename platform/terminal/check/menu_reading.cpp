@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "menu/console/console.h"
+#include "menu/console/files.h"
 #include "menu/console/text.h"
 #include "menu/program.h"
 #include "menu/stages.h"
@@ -69,6 +70,8 @@ MenuReading ReadAsMenu(const std::vector<std::string>& argument, const HostCodes
     } catch (const ProgramEnded& ended) {
         reading.end = EndOf(ended, pc);
         reading.inPadding = pc.closed();
+        if (reading.end == LoadEnd::ReadFailure)
+            reading.fatalError = menu::FileErrorNumber(pc.lastError());
     }
     menu::SetLineReadHook(nullptr, nullptr);
     reading.charged = menu::StringSpaceCharged();

@@ -32,6 +32,7 @@ struct MenuReading {
     uint32_t charged = 0; // after the whole load, the padding included
     // Out of string space after the file was read whole: in the padding.
     bool inPadding = false;
+    int16_t fatalError = 0; // the run-time error of a ReadFailure
     Presentation presentation;
     TextEncoding encoding = TextEncoding::Ascii;
 };
