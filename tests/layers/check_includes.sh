@@ -49,6 +49,15 @@ pc_terminal     missing  menu/program.h
 pc_terminal     missing  toolkit/screen/video.h
 pc_terminal     missing  platform/sim/sim_pc.h
 pc_terminal     missing  tests/e2e/harness/pty_terminal.h
+pc_terminal     missing  platform/terminal/check/check.h
+pc_terminal     missing  platform/dos/string_space.h
+menu_check      found    platform/terminal/check/check.h
+menu_check      found    menu/state.h
+menu_check      found    platform/terminal/host/files.h
+menu_check      found    platform/dos/string_space.h
+menu_check      missing  platform/dos/dos_pc.h
+menu_check      missing  platform/sim/sim_pc.h
+menu_check      missing  tests/support/sim_test.h
 '
 
 failures=0

@@ -80,6 +80,14 @@ std::string Count(size_t n, std::string_view what) {
     return Number(n) + " " + std::string(what) + (n == 1 ? "" : "s");
 }
 
+// The written units of the stretches after the first.
+size_t UnitsAfterFirst(const std::vector<Difference>& stretches) {
+    size_t units = 0;
+    for (size_t i = 1; i < stretches.size(); ++i)
+        units += stretches[i].written.size();
+    return units;
+}
+
 std::string AndMore(size_t more, std::string_view what) {
     if (more == 0)
         return "";
@@ -280,7 +288,11 @@ private:
         if (reading_.end == LoadEnd::OutOfStringSpace && !reading_.inPadding) {
             size_t index = lines_.size();
             int line = LineOf(index);
-            size_t length = file_.lines()[static_cast<size_t>(line - 1)].length;
+            const FileLine& at = file_.lines()[static_cast<size_t>(line - 1)];
+            std::string_view bytes = std::string_view(file_.bytes()).substr(at.start, at.length);
+            // Bytes 0 are dropped, and charged.
+            size_t length =
+                at.length - static_cast<size_t>(std::count(bytes.begin(), bytes.end(), 0));
             Add(line, Severity::Error,
                 outOfSpace + " while reading this line: " +
                     (length > menu::kMaxTextLength
@@ -395,13 +407,15 @@ private:
             }
             if (!controls.empty())
                 AddAt(i, Severity::Warning,
-                      ShowsAs(controls.front()) + AndMore(controls.size() - 1, "control byte") +
+                      ShowsAs(controls.front()) +
+                          AndMore(UnitsAfterFirst(controls), "control byte") +
                           ": the menu shows control bytes as glyphs and drops bytes 0");
             if (characters.empty())
                 continue;
             if (reading_.presentation.utf8AsCp437) {
                 AddAt(i, Severity::Warning,
-                      ShowsAs(characters.front()) + AndMore(characters.size() - 1, "character") +
+                      ShowsAs(characters.front()) +
+                          AndMore(UnitsAfterFirst(characters), "character") +
                           ": code page 437 has no such character");
                 continue;
             }

@@ -10,6 +10,8 @@ namespace {
 
 // How far ahead the two texts are searched for the place they agree again.
 constexpr size_t kResyncReach = 12;
+constexpr char32_t kByteOrderMark = 0xFEFF;
+constexpr char32_t kNoBreakSpace = 0xA0;
 
 bool Agree(const std::vector<Unit>& a, size_t i, const std::vector<Unit>& b, size_t j) {
     if (i == a.size() || j == b.size())
@@ -108,28 +110,44 @@ std::vector<Difference> Differences(const std::vector<Unit>& written,
 std::string Describe(const std::vector<Unit>& units) {
     if (units.empty())
         return "nothing";
-    std::string text;
+    // Characters in quotes; control bytes, stray bytes and characters that
+    // show as nothing by name.
+    std::vector<std::string> parts;
     std::string quoted;
+    std::string bytes;
+    size_t byteCount = 0;
     auto flush = [&] {
-        if (quoted.empty())
-            return;
-        if (!text.empty())
-            text += ' ';
-        text += '"' + quoted + '"';
+        if (!quoted.empty())
+            parts.push_back('"' + quoted + '"');
+        if (byteCount > 0)
+            parts.push_back((byteCount == 1 ? "byte" : "bytes") + bytes);
         quoted.clear();
+        bytes.clear();
+        byteCount = 0;
     };
     for (const Unit& u : units) {
-        if (u.byte || IsControl(u) || u.code == 0xFEFF) {
+        if (u.byte) {
+            if (!quoted.empty())
+                flush();
+            char hex[8];
+            std::snprintf(hex, sizeof hex, " %02Xh", static_cast<unsigned>(u.code));
+            bytes += hex;
+            ++byteCount;
+        } else if (IsControl(u) || u.code == kByteOrderMark || u.code == kNoBreakSpace) {
             flush();
-            if (!text.empty())
-                text += ' ';
-            text +=
-                u.code == 0xFEFF && !u.byte ? std::string("the byte-order mark") : ByteName(u.code);
+            parts.push_back(u.code == kByteOrderMark  ? "the byte-order mark"
+                            : u.code == kNoBreakSpace ? "a no-break space"
+                                                      : ByteName(u.code));
         } else {
+            if (byteCount > 0)
+                flush();
             quoted += emulated::Utf8(u.code);
         }
     }
     flush();
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : " ") + part;
     return text;
 }
 
