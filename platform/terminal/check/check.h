@@ -25,9 +25,16 @@ constexpr int kCheckClean = 0;
 constexpr int kCheckBroken = 1;
 constexpr int kCheckUnreadable = 2;
 
+struct FileFindings {
+    std::string name; // of the file they are on: the one the menu reads
+    std::vector<Finding> findings;
+};
+
 // The findings on one file, named as on the command line (none: the
-// default menu file).
-std::vector<Finding> CheckFile(const std::string* file, const HostCodeset& codeset);
+// default menu file). When the menu reads another file for the name (the
+// lookup's exact match of the name in capitals), a warning under the name
+// says so, and the findings are that file's.
+std::vector<FileFindings> CheckFile(const std::string* file, const HostCodeset& codeset);
 
 // Checks each file (none: the default one), writes the findings to `out`,
 // and gives the exit status.

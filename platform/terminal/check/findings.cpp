@@ -14,6 +14,7 @@
 #include "platform/limits.h"
 #include "platform/services.h"
 #include "platform/terminal/check/shown_text.h"
+#include "platform/terminal/host/presentation.h"
 
 namespace platform::terminal::check {
 
@@ -381,11 +382,13 @@ private:
         int line = file_.LineAt(end);
         const FileLine& at = file_.lines()[static_cast<size_t>(line - 1)];
         size_t after = file_.lines().size() - static_cast<size_t>(line);
+        std::string unread =
+            bytes.size() > kSurveyLimit ? "the rest of the file is"
+            : after > 0 ? "the rest of this line and the " + Count(after, "line") + " after it are"
+                        : "the rest of this line is";
         Add(line, Severity::Warning,
             "the Ctrl-Z (column " + std::to_string(end - at.start + 1) +
-                ") ends the menu's data: the rest of this line" +
-                (after > 0 ? " and the " + Count(after, "line") + " after it are" : " is") +
-                " not read");
+                ") ends the menu's data: " + unread + " not read");
     }
 
     // Characters that do not show, or reach a command, as written.

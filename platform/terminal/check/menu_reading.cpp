@@ -63,7 +63,12 @@ MenuReading ReadAsMenu(const std::vector<std::string>& argument, const HostCodes
                      menu::MenuFileName.length);
     reading.menuName = codeset.Translates(name) ? PcTextToHost(name) : name;
     Collector collector{&reading, &pc.files()};
-    menu::SetLineReadHook(CollectLine, &collector);
+    struct HookScope {
+        explicit HookScope(Collector& c) { menu::SetLineReadHook(CollectLine, &c); }
+        ~HookScope() { menu::SetLineReadHook(nullptr, nullptr); }
+        HookScope(const HookScope&) = delete;
+        HookScope& operator=(const HookScope&) = delete;
+    } hook(collector);
     try {
         menu::LoadMenuFile();
         reading.end = LoadEnd::Loads;
@@ -73,7 +78,7 @@ MenuReading ReadAsMenu(const std::vector<std::string>& argument, const HostCodes
         if (reading.end == LoadEnd::ReadFailure)
             reading.fatalError = menu::FileErrorNumber(pc.lastError());
     }
-    menu::SetLineReadHook(nullptr, nullptr);
+    reading.hostPath = pc.files().LastPath();
     reading.charged = menu::StringSpaceCharged();
     reading.presentation = pc.files().LastPresentation();
     reading.encoding = pc.files().LastEncoding();

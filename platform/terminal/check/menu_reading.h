@@ -25,6 +25,7 @@ enum class LoadEnd : uint8_t {
 struct MenuReading {
     LoadEnd end = LoadEnd::Loads;
     std::string menuName;               // the name the menu looked for, in the host's text
+    std::string hostPath;               // of the file it opened
     std::vector<std::string> lines;     // as the menu read them, in code page 437
     std::vector<uint32_t> chargedAfter; // the string store charged after each line
     // What each line would hand the interpreter as a command.

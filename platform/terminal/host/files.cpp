@@ -254,6 +254,7 @@ DosResult HostFiles::OpenPath(const std::string& path) {
     lastLines_ = {};
     lastEncoding_ = survey->Encoding();
     bool utf8 = survey->DependsOnHostCodeset() && naming_.codeset.Utf8();
+    lastPath_ = path;
     lastPresentation_ = survey->For(utf8);
     files_.emplace(handle, OpenFile{fd, Presenter(lastPresentation_), {}, false});
     return DosResult::Ok(handle);

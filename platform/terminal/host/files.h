@@ -103,7 +103,9 @@ public:
     // `pcText`, when that file had stand-ins; otherwise, on a UTF-8 host,
     // its bytes 80h to FFh as their UTF-8 characters.
     std::string HostCommandLine(std::string_view pcText) const;
-    // How the text file opened last is presented, and what its characters are.
+    // The host file opened last, how it is presented, and what its
+    // characters are.
+    const std::string& LastPath() const { return lastPath_; }
     Presentation LastPresentation() const { return lastPresentation_; }
     TextEncoding LastEncoding() const { return lastEncoding_; }
 
@@ -125,6 +127,7 @@ private:
     uint16_t lastOpened_ = 0;
     HostLines lastLines_; // of the text file opened last, once closed
     TextEncoding lastEncoding_ = TextEncoding::Ascii;
+    std::string lastPath_;
     Presentation lastPresentation_;
     std::map<uint16_t, OpenFile> files_;
     // What the last find-first of a plain name found: the open that follows

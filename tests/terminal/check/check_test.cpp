@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/terminal/check/check.h"
@@ -271,6 +272,24 @@ TEST_F(CheckTest, TheDefaultFileIsFoundAsTheMenuFindsIt) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].substr(0, lines[0].find(": ")), "z7menu.cfg:3");
     EXPECT_EQ(status, kCheckBroken);
+}
+
+// The menu upper-cases a name that is no host path, and the lookup's exact
+// match wins: the findings are on the file the menu reads.
+TEST_F(CheckTest, TheFileInCapitalsIsTheOneTheMenuReads) {
+    Write("menu.cfg", CrLf({"A", "a"}));
+    Write("MENU.CFG", CrLf({"A", "a", "B"}));
+    auto [lines, status] = Check({"menu.cfg"}, true);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "menu.cfg: warning: the menu reads MENU.CFG for this name, which names "
+                         "that file exactly in capitals",
+                         "MENU.CFG:3: error: description with no command after it; the file has "
+                         "3 lines, an odd number, so the menu shows the odd-line block instead"}));
+    EXPECT_EQ(status, kCheckBroken);
+    // A host path names its file as it is spelt.
+    std::tie(lines, status) = Check({"./menu.cfg"}, true);
+    EXPECT_EQ(lines, std::vector<std::string>{});
+    EXPECT_EQ(status, kCheckClean);
 }
 
 } // namespace
