@@ -16,10 +16,7 @@ constexpr char32_t kNoBreakSpace = 0xA0;
 bool Agree(const std::vector<Unit>& a, size_t i, const std::vector<Unit>& b, size_t j) {
     if (i == a.size() || j == b.size())
         return i == a.size() && j == b.size();
-    if (!(a[i] == b[j]))
-        return false;
-    return i + 1 == a.size() || j + 1 == b.size() ? i + 1 == a.size() && j + 1 == b.size()
-                                                  : a[i + 1] == b[j + 1];
+    return a[i] == b[j];
 }
 
 bool IsControl(const Unit& u) {

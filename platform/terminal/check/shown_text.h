@@ -25,8 +25,8 @@ struct Difference {
     std::vector<Unit> written;
     std::vector<Unit> shown;
 };
-// The stretches where `shown` differs from `written`, in order; a stretch
-// ends where the two agree again for two units (or both end).
+// The stretches where `shown` differs from `written`, in order: each as
+// short as the two can be made to agree again after it (or both end).
 std::vector<Difference> Differences(const std::vector<Unit>& written,
                                     const std::vector<Unit>& shown);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/terminal/check/check.h"
+#include "platform/terminal/check/findings.h"
 
 namespace platform::terminal::check {
 namespace {
@@ -272,6 +273,25 @@ TEST_F(CheckTest, TheDefaultFileIsFoundAsTheMenuFindsIt) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].substr(0, lines[0].find(": ")), "z7menu.cfg:3");
     EXPECT_EQ(status, kCheckBroken);
+}
+
+// Where the presentation reads a file in code page 437 and puts a stand-in
+// for a character it lacks, the finding is on the line that shows it: the
+// rule asks the presentation's answer, whatever stand-in it chose.
+TEST(CheckRules, StandInsAreFoundWhereTheLinesShowThem) {
+    FileLines file(CrLf({"Euro € — fine", "echo €", "Café", "echo"}));
+    MenuReading reading;
+    reading.lines = {"Euro ? - fine", "echo \xE2\x82\xAC", "Caf\x82", "echo"};
+    reading.asCommands = {"", "echo €", "", "echo"};
+    reading.chargedAfter = {0, 0, 0, 0};
+    reading.presentation.utf8AsCp437 = true;
+    reading.encoding = TextEncoding::OtherUtf8;
+    std::vector<std::string> lines;
+    for (const Finding& f : FindingsOf(file, reading, true))
+        lines.push_back(std::to_string(f.line) + ": " + f.text);
+    EXPECT_EQ(lines, std::vector<std::string>{
+                         "1: \"€\" at column 6 shows as \"?\" (and 1 more character): code page "
+                         "437 has no such character"});
 }
 
 // The menu upper-cases a name that is no host path, and the lookup's exact
