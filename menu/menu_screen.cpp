@@ -65,7 +65,7 @@ void DrawMenuScreen() {
     int16_t top = 4;
     int16_t left = 3;
     int16_t bottom = 22;
-    int16_t right = 78;
+    int16_t right = kPanelRight;
     int16_t style = 2;      // double lines
     int16_t attribute = -1; // keep the attributes on screen
     int16_t page = -1;      // the active page
@@ -74,7 +74,7 @@ void DrawMenuScreen() {
     top = 4;
     left = 3;
     bottom = 22;
-    right = 78;
+    right = kPanelRight;
     toolkit::FillRegion(top, left, bottom, right, Background);
 
     if (LineCount > 2 * kMaxEntries)
@@ -97,7 +97,7 @@ int16_t SelectEntry() {
     int16_t highlightAttr = toolkit::MakeAttribute(HighlightColor, ListBackground);
     int16_t windowRows = kWindowRows;
     int16_t row = 6;
-    int16_t column = 8;
+    int16_t column = kListColumn;
     if (EntryCount == 0) {
         int16_t current = 1;
         int16_t top = 1;

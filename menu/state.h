@@ -14,6 +14,9 @@ namespace menu {
 constexpr int16_t kMaxEntries = 500;
 constexpr int16_t kDescriptionWidth = 65;
 constexpr int16_t kWindowRows = 15;
+// The list's first column, and the column of the panel's right side.
+constexpr int16_t kListColumn = 8;
+constexpr int16_t kPanelRight = 78;
 
 extern std::array<Text, kMaxEntries + 1> Descriptions;
 extern std::array<Text, kMaxEntries + 1> Commands;

@@ -20,10 +20,10 @@ namespace platform::terminal::check {
 
 namespace {
 
-// The menu screen: the list starts in column 8, the panel's frame has its
-// right side in column 78.
-constexpr size_t kListColumn = 8;
-constexpr size_t kFrameRight = 78;
+// The menu screen: where the list starts, where the panel's frame has its
+// right side.
+constexpr size_t kListColumn = menu::kListColumn;
+constexpr size_t kFrameRight = menu::kPanelRight;
 constexpr size_t kScreenColumns = menu::kConsoleColumns;
 // The most a row of the list shows of a description: to the screen's edge.
 constexpr size_t kShownWidth = kScreenColumns - kListColumn + 1;
