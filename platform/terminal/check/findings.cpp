@@ -419,7 +419,7 @@ private:
                 AddAt(i, Severity::Warning,
                       ShowsAs(characters.front()) +
                           AndMore(UnitsAfterFirst(characters), "character") +
-                          ": code page 437 has no such character");
+                          ": code page 437 has no such character, and a stand-in shows for it");
                 continue;
             }
             if (!firstUnlike) {
@@ -461,12 +461,6 @@ private:
                     return "the file is not valid UTF-8 (line " + std::to_string(LineOf(i)) +
                            "), so it is read byte for byte, each byte from 80h as its code "
                            "page 437 glyph";
-                if (reading_.encoding == TextEncoding::OtherUtf8 && !u.byte && u.code >= 0x80 &&
-                    u.code != 0xFEFF && !emulated::Cp437Byte(u.code))
-                    return "the file holds " + Describe({u}) + " (line " +
-                           std::to_string(LineOf(i)) +
-                           "), which code page 437 lacks, so the whole file is read byte for "
-                           "byte, each byte from 80h as its code page 437 glyph";
             }
         }
         return "the file is read byte for byte, each byte from 80h as its code page 437 glyph";

@@ -19,17 +19,10 @@ namespace platform::terminal::check {
 
 namespace {
 
-struct Collector {
-    MenuReading* reading;
-    const HostFiles* files;
-};
-
 void CollectLine(const menu::Text& line, void* context) {
-    auto& c = *static_cast<Collector*>(context);
-    std::string text(reinterpret_cast<const char*>(line.chars), line.length);
-    c.reading->asCommands.push_back(c.files->HostCommandLine(text));
-    c.reading->lines.push_back(std::move(text));
-    c.reading->chargedAfter.push_back(menu::StringSpaceCharged());
+    auto& reading = *static_cast<MenuReading*>(context);
+    reading.lines.emplace_back(reinterpret_cast<const char*>(line.chars), line.length);
+    reading.chargedAfter.push_back(menu::StringSpaceCharged());
 }
 
 LoadEnd EndOf(const ProgramEnded& ended, const CheckPc& pc) {
@@ -62,13 +55,12 @@ MenuReading ReadAsMenu(const std::vector<std::string>& argument, const HostCodes
     std::string name(reinterpret_cast<const char*>(menu::MenuFileName.chars),
                      menu::MenuFileName.length);
     reading.menuName = codeset.Translates(name) ? PcTextToHost(name) : name;
-    Collector collector{&reading, &pc.files()};
     struct HookScope {
-        explicit HookScope(Collector& c) { menu::SetLineReadHook(CollectLine, &c); }
+        explicit HookScope(MenuReading& r) { menu::SetLineReadHook(CollectLine, &r); }
         ~HookScope() { menu::SetLineReadHook(nullptr, nullptr); }
         HookScope(const HookScope&) = delete;
         HookScope& operator=(const HookScope&) = delete;
-    } hook(collector);
+    } hook(reading);
     try {
         menu::LoadMenuFile();
         reading.end = LoadEnd::Loads;
@@ -79,6 +71,9 @@ MenuReading ReadAsMenu(const std::vector<std::string>& argument, const HostCodes
             reading.fatalError = menu::FileErrorNumber(pc.lastError());
     }
     reading.hostPath = pc.files().LastPath();
+    // As the command launch hands them over, once the file is closed.
+    for (const std::string& read : reading.lines)
+        reading.asCommands.push_back(pc.files().HostCommandLine(read));
     reading.charged = menu::StringSpaceCharged();
     reading.presentation = pc.files().LastPresentation();
     reading.encoding = pc.files().LastEncoding();

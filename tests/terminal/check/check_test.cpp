@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/terminal/check/check.h"
-#include "platform/terminal/check/findings.h"
 
 namespace platform::terminal::check {
 namespace {
@@ -175,11 +174,12 @@ TEST_F(CheckTest, EachFindingOnItsLine) {
           "which shows its first 73, to \"zzzzzzzzzz\""}},
         // Characters.
         {"UTF-8 that code page 437 has", CrLf({"Café au lait, naïve ╔═╗ ½", "echo é"}), {}},
-        {"UTF-8 with a character code page 437 lacks",
-         CrLf({"Café au lait", "echo café", "Euro €", "echo e"}),
-         {"1: warning: \"é\" at column 4 shows as \"├⌐\", and characters show otherwise on 1 more "
-          "line: the file holds \"€\" (line 3), which code page 437 lacks, so the whole file is "
-          "read byte for byte, each byte from 80h as its code page 437 glyph"}},
+        // The stand-ins are the presentation's; the command gets the bytes
+        // of its line in the file.
+        {"UTF-8 with characters code page 437 lacks",
+         CrLf({"Café au lait", "echo café", "Euro € and €", "echo €"}),
+         {"3: warning: \"€\" at column 6 shows as \"■\" (and 1 more character): code page 437 "
+          "has no such character, and a stand-in shows for it"}},
         {"a file that is not UTF-8",
          CrLf({"Caf\xe9", "echo caf\xe9"}),
          {"1: warning: byte E9h at column 4 shows as \"Θ\": the file is not valid UTF-8 (line 1), "
@@ -273,25 +273,6 @@ TEST_F(CheckTest, TheDefaultFileIsFoundAsTheMenuFindsIt) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].substr(0, lines[0].find(": ")), "z7menu.cfg:3");
     EXPECT_EQ(status, kCheckBroken);
-}
-
-// Where the presentation reads a file in code page 437 and puts a stand-in
-// for a character it lacks, the finding is on the line that shows it: the
-// rule asks the presentation's answer, whatever stand-in it chose.
-TEST(CheckRules, StandInsAreFoundWhereTheLinesShowThem) {
-    FileLines file(CrLf({"Euro € — fine", "echo €", "Café", "echo"}));
-    MenuReading reading;
-    reading.lines = {"Euro ? - fine", "echo \xE2\x82\xAC", "Caf\x82", "echo"};
-    reading.asCommands = {"", "echo €", "", "echo"};
-    reading.chargedAfter = {0, 0, 0, 0};
-    reading.presentation.utf8AsCp437 = true;
-    reading.encoding = TextEncoding::OtherUtf8;
-    std::vector<std::string> lines;
-    for (const Finding& f : FindingsOf(file, reading, true))
-        lines.push_back(std::to_string(f.line) + ": " + f.text);
-    EXPECT_EQ(lines, std::vector<std::string>{
-                         "1: \"€\" at column 6 shows as \"?\" (and 1 more character): code page "
-                         "437 has no such character"});
 }
 
 // The menu upper-cases a name that is no host path, and the lookup's exact
