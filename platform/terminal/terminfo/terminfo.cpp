@@ -1,21 +1,22 @@
-// What a terminal's terminfo entry says, read by the program itself: the
-// library's setupterm would also query the terminal and the user's ids and
-// allocate all the entry's capabilities, for the four the program needs.
+// What a terminal's terminfo entry says, read with terminfo's own set-up.
 // Apart, for terminfo's header defines macros with everyday names.
 #include "platform/terminal/tty/terminal.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/terminal/terminfo/terminfo_search.h"
 #include "platform/terminal/tty/escapes.h"
 
+#include <curses.h>
 #include <term.h>
 
 namespace platform::terminal {
 
 namespace {
+bool Present(const char* capability) {
+    return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
+}
+
 // Whether the cursor address sequence, worked out for one cell, is the one
 // the page is drawn with; padding ("$<5>") is for the terminal's timing only.
 bool AnsiCursorAddress(const char* cup) {
@@ -39,23 +40,23 @@ bool AnsiCursorAddress(const char* cup) {
 
 TerminfoAnswer AskTerminfo(const char* term) {
     TerminfoAnswer answer;
-    // As terminfo does, the variables are not heeded when the program was
-    // started with privileges its user does not have.
-    TerminfoVariables variables{.terminfo = secure_getenv("TERMINFO"),
-                                .home = secure_getenv("HOME"),
-                                .dirs = secure_getenv("TERMINFO_DIRS")};
-    std::optional<CompiledEntry> entry = FindCompiledEntry(term, variables);
-    // A generic type ("gn", such as "network") or a hard-copy one names no
-    // terminal to drive: terminfo's own set-up refuses them, and so, as for
-    // a type it lacks, does the program.
-    if (!entry || entry->Flag(kGenericType) || entry->Flag(kHardCopy))
+    // Only the entry's standard capabilities are asked for: its extended
+    // ones (xterm-256color has some seventy) are then not built.
+    use_extended_names(FALSE);
+    // The status argument makes an unknown type, a hard-copy or generic one
+    // (such as "network") and a missing database a return, not a message
+    // and an exit. The descriptor is not standard output's, whose modes
+    // and size would be read for nothing.
+    int status = 0;
+    if (setupterm(term, -1, &status) != OK)
         return answer;
     answer.found = true;
-    const char* cup = entry->String(kCursorAddress);
-    answer.addressesCursor = cup != nullptr;
+    const char* cup = tigetstr(const_cast<char*>("cup"));
+    answer.addressesCursor = Present(cup);
     answer.nonAnsiCursor = answer.addressesCursor && !AnsiCursorAddress(cup);
-    answer.colours = entry->Number(kMaxColours);
-    answer.knowsMouse = entry->String(kKeyMouse) != nullptr;
+    answer.colours = tigetnum(const_cast<char*>("colors"));
+    answer.knowsMouse = Present(tigetstr(const_cast<char*>("kmous")));
+    del_curterm(cur_term);
     return answer;
 }
 

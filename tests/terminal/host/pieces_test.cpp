@@ -3,6 +3,8 @@
 // and the clock.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -377,27 +379,64 @@ TEST(JudgeTerminal, TheTerminalTypeIsShownWithItsControlCharactersEscaped) {
                        "known to terminfo; set TERM to your terminal's type");
 }
 
-// The terminfo database that the program reads: the page's cursor
-// addressing is ANSI's, padding aside.
-TEST(AskTerminfo, CursorAddressingOtherThanAnsiIsNoticed) {
+// What the program takes from the machine's terminfo entries: whether the
+// type is one to drive, its colours, its mouse, and whether the page's
+// cursor addressing is ANSI's, padding aside.
+TEST(AskTerminfo, WhatTheEntriesOfThisMachineSay) {
     struct Row {
         const char* term;
-        bool nonAnsi;
+        bool found;
+        int colours;
+        bool knowsMouse, nonAnsi;
     };
     const Row rows[] = {
-        {"xterm-256color", false},
-        {"linux", false},
-        {"screen", false},
-        {"vt100", false}, // with padding
-        {"vt52", true},
+        {"xterm-256color", true, 256, true, false},
+        {"linux", true, 8, true, false},
+        {"screen", true, 8, true, false},
+        {"vt100", true, -1, false, false}, // with padding
+        {"vt52", true, -1, false, true},
+        {"no-such-terminal-type", false, -1, false, false},
+        {"../x/xterm", false, -1, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.term);
         TerminfoAnswer answer = AskTerminfo(row.term);
-        ASSERT_TRUE(answer.found);
+        ASSERT_EQ(answer.found, row.found);
+        if (!row.found)
+            continue;
         EXPECT_TRUE(answer.addressesCursor);
+        EXPECT_EQ(answer.colours, row.colours);
+        EXPECT_EQ(answer.knowsMouse, row.knowsMouse);
         EXPECT_EQ(answer.nonAnsiCursor, row.nonAnsi);
     }
+}
+
+// A hard-copy terminal (a printer) and a generic type name no terminal to
+// drive: they are refused as an unknown type is.
+TEST(AskTerminfo, HardCopyAndGenericTypesAreNotTerminalsToDrive) {
+    std::string folder = testing::TempDir() + "z7-terminfo-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    std::string source = folder + "/entries.src";
+    std::FILE* f = std::fopen(source.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("z7-printer|a printer,\n\thc, cols#132,\n"
+               "z7-generic|a generic type,\n\tgn, cols#80, cup=\\E[%i%p1%d;%p2%dH,\n"
+               "z7-ansi|a terminal,\n\tcols#80, lines#24, cup=\\E[%i%p1%d;%p2%dH,\n",
+               f);
+    std::fclose(f);
+    std::string tic = "tic -o '" + folder + "' '" + source + "' 2>/dev/null";
+    ASSERT_EQ(std::system(tic.c_str()), 0);
+    const char* before = std::getenv("TERMINFO");
+    std::string saved = before ? before : "";
+    setenv("TERMINFO", folder.c_str(), 1);
+    EXPECT_FALSE(AskTerminfo("z7-printer").found);
+    EXPECT_FALSE(AskTerminfo("z7-generic").found);
+    EXPECT_TRUE(AskTerminfo("z7-ansi").found); // read from that folder
+    if (before)
+        setenv("TERMINFO", saved.c_str(), 1);
+    else
+        unsetenv("TERMINFO");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(MachineFor, ColourOrMonochromeVga) {
