@@ -35,16 +35,8 @@ driver=$build/bench/z7bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Entry k: "Entry k - some description text" and the first 7k mod 38 characters
-# of the suffix; command `echo k`. CR LF lines for z7menu, plain lines for peers.
-suffix=" for the menu shell benchmark list row"
-for n in 500 15; do
-    for ((k = 1; k <= n; k++)); do
-        description="Entry $k - some description text${suffix:0:$((7 * k % 38))}"
-        printf '%s\n' "$description" >>"$work/list$n.txt"
-        printf '%s\r\necho %s\r\n' "$description" "$k" >>"$work/list$n.cfg"
-    done
-done
+source bench/lists.sh
+write_lists "$work" 500 15
 
 results="$work/results.tsv"
 startups="$work/startups.tsv"

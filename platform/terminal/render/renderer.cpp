@@ -47,8 +47,9 @@ constinit const Renderer::AttributeLook Renderer::kPlainLook = [] {
     return a;
 }();
 
-Renderer::Renderer(Look look)
-    : look_(look), attributeLooks_(look.monochromeText ? kMonochromeLooks : kColourLooks) {
+Renderer::Renderer(Look look, Plans plans)
+    : look_(look), plans_(plans),
+      attributeLooks_(look.monochromeText ? kMonochromeLooks : kColourLooks) {
     static_assert(std::has_unique_object_representations_v<CellLook>,
                   "looks are compared as bytes");
     blankCost_.fill(-1);
@@ -170,7 +171,7 @@ std::string Renderer::Frame(const Page& page, const std::array<bool, kCells>& to
             cursorShown_ = false;
         }
         bool scrolled = false;
-        for (int n = 0; n < 3 && ScrollOnce(send, out); ++n)
+        for (int n = 0; n < 3 && plans_.scroll && ScrollOnce(send, out); ++n)
             scrolled = true;
         for (int r = 0; r < kRows; ++r) {
             int first = r * kColumns;
@@ -178,13 +179,13 @@ std::string Renderer::Frame(const Page& page, const std::array<bool, kCells>& to
                 dirty[r] = AnySent(&send[first]);
             if (!dirty[r])
                 continue;
-            if (!ShiftRow(r, send, out)) {
+            if (!plans_.slide || !ShiftRow(r, send, out)) {
                 std::array<bool, kColumns> reprintable;
                 for (int c = 0; c < kColumns; ++c)
                     reprintable[c] = known_[first + c] == Known::Yes && !send[first + c];
                 ByteString text{out};
-                DrawRow(text, state_, {r, &target_[first], &send[first], reprintable.data()},
-                        look_);
+                DrawRow(text, state_, {r, &target_[first], &send[first], reprintable.data()}, look_,
+                        plans_);
             }
             for (int i = first; i < first + kColumns; ++i) {
                 if (send[i]) {

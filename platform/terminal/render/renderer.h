@@ -32,9 +32,19 @@ struct CursorPlace {
     bool shown = false;
 };
 
+// What a frame may try beyond sending each changed cell after the shortest
+// cursor move. The program tries them all; bench/ leaves some out to
+// measure what each saves.
+struct Plans {
+    bool scroll = true;  // rows moved with the terminal's scrolling region
+    bool slide = true;   // part of a row slid sideways
+    bool erase = true;   // a run of blanks erased rather than printed
+    bool reprint = true; // cells the terminal shows right printed again in place of a move
+};
+
 class Renderer {
 public:
-    explicit Renderer(Look look);
+    explicit Renderer(Look look, Plans plans = {});
 
     // The bytes that take the terminal from what it shows to `page`: only
     // cells whose look changes, cursor moves, one combined SGR per attribute
@@ -92,6 +102,7 @@ private:
     static const AttributeLook kPlainLook; // of kPlainAttribute on a page all in it
 
     Look look_;
+    Plans plans_;
     const AttributeLooks& attributeLooks_;
     bool plain_ = false; // the last frame's page was
     // The last frame's page and pointer, and the looks they give.

@@ -153,7 +153,8 @@ int PrintRun(Sink& out, Renderer::State& state, const RowWork& work, int column,
 } // namespace
 
 template <class Sink>
-void DrawRow(Sink& out, Renderer::State& state, const RowWork& work, const Look& look) {
+void DrawRow(Sink& out, Renderer::State& state, const RowWork& work, const Look& look,
+             const Plans& plans) {
     const std::array<Utf8Glyph, 256>& glyphs = Glyphs();
     auto nextSent = [&](int from) {
         while (from < kColumns && !work.send[from])
@@ -165,7 +166,7 @@ void DrawRow(Sink& out, Renderer::State& state, const RowWork& work, const Look&
         GoTo(out, state.at, at);
         state.at = at;
         for (;;) {
-            if (int erased = EraseRun(out, state, work, c, look, glyphs)) {
+            if (int erased = plans.erase ? EraseRun(out, state, work, c, look, glyphs) : 0) {
                 c = nextSent(c + erased);
                 break;
             }
@@ -178,7 +179,7 @@ void DrawRow(Sink& out, Renderer::State& state, const RowWork& work, const Look&
                 c = next; // the cursor stands there
                 continue;
             }
-            bool reprint = state.at.has_value();
+            bool reprint = plans.reprint && state.at.has_value();
             for (int g = c + 1; g < next && reprint; ++g)
                 reprint = work.reprintable[g];
             if (reprint) {
@@ -204,7 +205,7 @@ void DrawRow(Sink& out, Renderer::State& state, const RowWork& work, const Look&
     }
 }
 
-template void DrawRow(ByteCount&, Renderer::State&, const RowWork&, const Look&);
-template void DrawRow(ByteString&, Renderer::State&, const RowWork&, const Look&);
+template void DrawRow(ByteCount&, Renderer::State&, const RowWork&, const Look&, const Plans&);
+template void DrawRow(ByteString&, Renderer::State&, const RowWork&, const Look&, const Plans&);
 
 } // namespace platform::terminal

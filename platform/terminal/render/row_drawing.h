@@ -20,6 +20,7 @@ struct RowWork {
 
 // Defined for the sinks ByteCount and ByteString.
 template <class Sink>
-void DrawRow(Sink& out, Renderer::State& state, const RowWork& work, const Look& look);
+void DrawRow(Sink& out, Renderer::State& state, const RowWork& work, const Look& look,
+             const Plans& plans);
 
 } // namespace platform::terminal

@@ -83,7 +83,8 @@ bool Renderer::ScrollOnce(Flags& send, std::string& out) {
                 ByteCount bytes;
                 State scratch;
                 DrawRow(bytes, scratch,
-                        {r, &target[r * kColumns], rowSend.data(), reprintable.data()}, look_);
+                        {r, &target[r * kColumns], rowSend.data(), reprintable.data()}, look_,
+                        plans_);
                 c = bytes.size;
             }
         }

@@ -137,13 +137,13 @@ bool Renderer::ShiftRow(int row, Flags& send, std::string& out) {
         reprintAfter[c] = !sendAfter[c];
         reprintNow[c] = !send[row * kColumns + c];
     }
-    DrawRow(shifted, state, {row, t, sendAfter.data(), reprintAfter.data()}, look_);
+    DrawRow(shifted, state, {row, t, sendAfter.data(), reprintAfter.data()}, look_, plans_);
     // The row as it would be drawn without the slide goes out at once, and
     // is taken back when the slide costs less.
     size_t mark = out.size();
     ByteString text{out};
     State now = state_;
-    DrawRow(text, now, {row, t, &send[row * kColumns], reprintNow.data()}, look_);
+    DrawRow(text, now, {row, t, &send[row * kColumns], reprintNow.data()}, look_, plans_);
     if (shifted.size >= static_cast<int>(out.size() - mark)) {
         state_ = now;
         return true;

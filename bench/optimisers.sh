@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# What each plan of the renderer saves, in bytes, on the menus of the corpus
+# (examples/Z7MENU.CFG and bench/corpus/) and on the benchmark lists: prints
+# a table a menu, in the colour scheme, then in the monochrome one.
+#
+#   bash bench/optimisers.sh        (Z7_BUILD_DIR=folder builds there)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${Z7_BUILD_DIR:-build}
+cmake -S . -B "$build" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target z7optimisers >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source bench/lists.sh
+write_lists "$work" 500 15
+corpus=(examples/Z7MENU.CFG bench/corpus/SHORT40.CFG bench/corpus/SHORT500.CFG
+    bench/corpus/MIXED.CFG)
+for scheme in "" --monochrome; do
+    echo "## ${scheme:+monochrome}${scheme:-colour}: the corpus"
+    echo
+    "$build/bench/z7optimisers" $scheme "${corpus[@]}"
+    echo "## ${scheme:+monochrome}${scheme:-colour}: the benchmark lists"
+    echo
+    (cd "$work" && "$OLDPWD/$build/bench/z7optimisers" $scheme list500.cfg list15.cfg)
+done
