@@ -114,7 +114,6 @@ struct Variant {
 const Variant kVariants[] = {
     {"all", {}},
     {"scroll", {.scroll = false}},
-    {"slide", {.slide = false}},
     {"erase", {.erase = false}},
     {"reprint", {.reprint = false}},
 };

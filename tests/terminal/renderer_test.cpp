@@ -688,7 +688,9 @@ struct Measured {
 
 TEST(RendererMenu, KeysInTheMenuCostFewBytes) {
     // Ceilings: one Down well under 0.8 x the best measured peer (152 B); a
-    // scrolling Down about one row; a PgDn at most the best peer (630 B).
+    // scrolling Down about one row; a PgDn the window's 15 rows, each sent
+    // from its first cell that changes (the entry numbers here grow a digit
+    // and shift the rest of the row).
     const Measured rows[] = {
         {.name = "Down",
          .firstBefore = 1,
@@ -713,13 +715,13 @@ TEST(RendererMenu, KeysInTheMenuCostFewBytes) {
          .currentBefore = 1,
          .firstAfter = 16,
          .currentAfter = 16,
-         .ceiling = 630},
+         .ceiling = 720},
         {.name = "PgUp",
          .firstBefore = 16,
          .currentBefore = 16,
          .firstAfter = 1,
          .currentAfter = 1,
-         .ceiling = 630},
+         .ceiling = 720},
         {.name = "End in a list of 500",
          .firstBefore = 1,
          .currentBefore = 1,
@@ -1001,9 +1003,9 @@ void Mutate(Page& page, Touched& touched, std::mt19937& random) {
     }
 }
 
-// How often the frames moved rows or slid cells.
+// How often the frames moved rows or erased blanks.
 struct Moves {
-    int scrolls = 0, slides = 0, erases = 0;
+    int scrolls = 0, erases = 0;
 };
 
 void Converge(const Look& look, unsigned seed, int terminalRows, Moves& moves) {
@@ -1075,8 +1077,6 @@ void Converge(const Look& look, unsigned seed, int terminalRows, Moves& moves) {
         ASSERT_EQ(Unexpected(bytes), "");
         std::vector<std::string> controls = Controls(bytes);
         moves.scrolls += std::count(controls.begin(), controls.end(), "\x1b[r") > 0;
-        moves.slides += std::any_of(controls.begin(), controls.end(),
-                                    [](const std::string& c) { return c.back() == '@'; });
         moves.erases += std::any_of(controls.begin(), controls.end(),
                                     [](const std::string& c) { return c.back() == 'X'; });
         if (!changed) {
@@ -1112,13 +1112,12 @@ TEST(RendererConvergence, TheTerminalShowsThePageAfterEveryFrame) {
     for (const Look& look : kLooks)
         for (unsigned seed = 1; seed <= 12; ++seed)
             Converge(look, seed, seed % 2 ? kRows : kRows + 3, moves);
-    // The random changes make the renderer scroll and slide often enough to
+    // The random changes make the renderer scroll and erase often enough to
     // prove that those moves converge too.
     EXPECT_GT(moves.scrolls, 20);
-    EXPECT_GT(moves.slides, 20);
     EXPECT_GT(moves.erases, 20);
-    std::printf("    frames that scrolled: %d, that slid cells: %d, that erased blanks: %d\n",
-                moves.scrolls, moves.slides, moves.erases);
+    std::printf("    frames that scrolled: %d, that erased blanks: %d\n", moves.scrolls,
+                moves.erases);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The renderer's frame: the page's looks, the cells to send, the optimisers
+// The renderer's frame: the page's looks, the cells to send, the scroll
 // tried, the rows drawn, the cursor's place and whether it shows.
 #include "platform/terminal/render/renderer.h"
 
@@ -10,15 +10,10 @@
 #include "platform/terminal/render/cell_compare.h"
 #include "platform/terminal/render/cursor_moves.h"
 #include "platform/terminal/render/row_drawing.h"
+#include "platform/terminal/render/scroll_once.h"
 #include "platform/terminal/tty/escapes.h"
 
 namespace platform::terminal {
-
-namespace {
-
-constexpr int kCells = kColumns * kRows;
-
-} // namespace
 
 constexpr Renderer::AttributeLook Renderer::LookIn(uint8_t attribute, const Look& look) {
     AttributeLook a;
@@ -108,20 +103,10 @@ void Renderer::Target(const Page& page, int pointer) {
     targetKnown_ = true;
 }
 
-bool Renderer::RowKnown(int row) const {
-    static_assert(static_cast<int>(Known::Yes) == 0);
-    const Known* k = &known_[row * kColumns];
-    for (int c = 0; c < kColumns; ++c)
-        if (k[c] != Known::Yes)
-            return false;
-    return true;
-}
-
 // Which cells of the row to send; whether any.
-bool Renderer::MarkRow(int row, const std::array<bool, kCells>& touched, int pointer,
-                       Flags& send) const {
+bool Renderer::MarkRow(int row, const PageFlags& touched, int pointer, PageFlags& send) const {
     int first = row * kColumns;
-    if (RowKnown(row)) {
+    if (RowKnown(&known_[first])) {
         if (RowsEqual(&shown_[first], &target_[first])) {
             std::fill_n(&send[first], kColumns, false);
             return false;
@@ -148,14 +133,14 @@ bool Renderer::MarkRow(int row, const std::array<bool, kCells>& touched, int poi
     return any;
 }
 
-std::string Renderer::Frame(const Page& page, const std::array<bool, kCells>& touched,
+std::string Renderer::Frame(const Page& page, const PageFlags& touched,
                             std::optional<Position> pointer, std::optional<CursorPlace> cursor) {
     int pointerIndex = -1;
     if (pointer && pointer->row >= 1 && pointer->row <= kRows && pointer->column >= 1 &&
         pointer->column <= kColumns)
         pointerIndex = (pointer->row - 1) * kColumns + pointer->column - 1;
     Target(page, pointerIndex);
-    Flags send;
+    PageFlags send;
     std::array<bool, kRows> dirty;
     bool any = false;
     for (int r = 0; r < kRows; ++r) {
@@ -171,22 +156,29 @@ std::string Renderer::Frame(const Page& page, const std::array<bool, kCells>& to
             cursorShown_ = false;
         }
         bool scrolled = false;
-        for (int n = 0; n < 3 && plans_.scroll && ScrollOnce(send, out); ++n)
+        ScrollView view{shown_, known_, send};
+        for (int n = 0; n < 3 && plans_.scroll; ++n) {
+            std::optional<Scroll> scroll = PlanScroll(target_, view, blankCost_, look_, plans_);
+            if (!scroll)
+                break;
+            ByteString text{out};
+            PutScroll(text, *scroll);
+            state_.at = Position{1, 1};
+            ApplyScroll(*scroll, target_, view);
             scrolled = true;
+        }
         for (int r = 0; r < kRows; ++r) {
             int first = r * kColumns;
             if (scrolled)
                 dirty[r] = AnySent(&send[first]);
             if (!dirty[r])
                 continue;
-            if (!plans_.slide || !ShiftRow(r, send, out)) {
-                std::array<bool, kColumns> reprintable;
-                for (int c = 0; c < kColumns; ++c)
-                    reprintable[c] = known_[first + c] == Known::Yes && !send[first + c];
-                ByteString text{out};
-                DrawRow(text, state_, {r, &target_[first], &send[first], reprintable.data()}, look_,
-                        plans_);
-            }
+            std::array<bool, kColumns> reprintable;
+            for (int c = 0; c < kColumns; ++c)
+                reprintable[c] = known_[first + c] == Known::Yes && !send[first + c];
+            ByteString text{out};
+            DrawRow(text, state_, {r, &target_[first], &send[first], reprintable.data()}, look_,
+                    plans_);
             for (int i = first; i < first + kColumns; ++i) {
                 if (send[i]) {
                     shown_[i] = target_[i];

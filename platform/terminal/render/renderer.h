@@ -20,6 +20,9 @@ struct Cell {
 
 constexpr int kColumns = 80, kRows = 25;
 using Page = std::array<Cell, kColumns * kRows>;
+// A look and a flag a cell of the page.
+using PageLooks = std::array<CellLook, kColumns * kRows>;
+using PageFlags = std::array<bool, kColumns * kRows>;
 
 struct Position { // 1-based
     int row = 1, column = 1;
@@ -37,7 +40,6 @@ struct CursorPlace {
 // measure what each saves.
 struct Plans {
     bool scroll = true;  // rows moved with the terminal's scrolling region
-    bool slide = true;   // part of a row slid sideways
     bool erase = true;   // a run of blanks erased rather than printed
     bool reprint = true; // cells the terminal shows right printed again in place of a move
 };
@@ -56,8 +58,8 @@ public:
     // wrote there. The cursor is hidden while cells are drawn; it ends the
     // frame at `cursor`, moved only when it stands elsewhere, and shown
     // there if asked (without a place: hidden, wherever the drawing left it).
-    std::string Frame(const Page& page, const std::array<bool, kColumns * kRows>& touched,
-                      std::optional<Position> pointer, std::optional<CursorPlace> cursor);
+    std::string Frame(const Page& page, const PageFlags& touched, std::optional<Position> pointer,
+                      std::optional<CursorPlace> cursor);
 
     // After a command or a resize: the terminal's cells, cursor position and
     // SGR are unknown.
@@ -77,16 +79,8 @@ public:
     };
 
 private:
-    using Looks = std::array<CellLook, kColumns * kRows>;
-    using Flags = std::array<bool, kColumns * kRows>;
-
     void Target(const Page& page, int pointer);
-    bool ScrollOnce(Flags& send, std::string& out);
-    // Whether it drew the row (unslid) too.
-    bool ShiftRow(int row, Flags& send, std::string& out);
-    bool MarkRow(int row, const std::array<bool, kColumns * kRows>& touched, int pointer,
-                 Flags& send) const;
-    bool RowKnown(int row) const;
+    bool MarkRow(int row, const PageFlags& touched, int pointer, PageFlags& send) const;
 
     // The looks of a cell in an attribute: of a blank, and of any other
     // character (whose glyph is then the character's, unless `hides`).
@@ -109,14 +103,22 @@ private:
     Page page_{};
     int pointer_ = -1;
     bool targetKnown_ = false;
-    Looks target_{};
+    PageLooks target_{};
     // The bytes of each target row sent whole from an unknown cursor and
     // pen (what a row blanked by a scroll costs); -1 until priced.
     std::array<int, kRows> blankCost_{};
-    Looks shown_{};
+    PageLooks shown_{};
     std::array<Known, kColumns * kRows> known_{};
     State state_;
     std::optional<bool> cursorShown_;
 };
+
+// Whether we know every cell of the row whose flags `known` points at.
+inline bool RowKnown(const Renderer::Known* known) {
+    for (int c = 0; c < kColumns; ++c)
+        if (known[c] != Renderer::Known::Yes)
+            return false;
+    return true;
+}
 
 } // namespace platform::terminal

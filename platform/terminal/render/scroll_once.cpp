@@ -1,34 +1,28 @@
-// The renderer's scrolling optimiser.
+#include "platform/terminal/render/scroll_once.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <string>
 
 #include "platform/terminal/render/byte_sinks.h"
 #include "platform/terminal/render/cell_compare.h"
-#include "platform/terminal/render/cursor_moves.h"
-#include "platform/terminal/render/renderer.h"
 #include "platform/terminal/render/row_drawing.h"
-#include "platform/terminal/tty/escapes.h"
 
 namespace platform::terminal {
 
-// Moves rows of the terminal with its scrolling region where that saves
-// bytes: a band of rows whose page rows equal the shown rows k further down
-// (or up) is scrolled by k with delete (insert) line inside the region, and
-// the rows it blanks are sent whole. Only rows whose every cell we know take
-// part, so that nothing a command left on the screen moves.
-bool Renderer::ScrollOnce(Flags& send, std::string& out) {
-    const Looks& target = target_;
+std::optional<Scroll> PlanScroll(const PageLooks& target, const ScrollView& view,
+                                 std::array<int, kRows>& blankCost, const Look& look,
+                                 const Plans& plans) {
+    const PageLooks& shown = view.shown;
     std::array<bool, kRows> dirty{}, known{};
     bool anyDirty = false;
     for (int r = 0; r < kRows; ++r) {
-        dirty[r] = AnySent(&send[r * kColumns]);
-        known[r] = RowKnown(r);
+        dirty[r] = AnySent(&view.send[r * kColumns]);
+        known[r] = RowKnown(&view.known[r * kColumns]);
         anyDirty = anyDirty || (dirty[r] && known[r]);
     }
     if (!anyDirty)
-        return false;
+        return std::nullopt;
     // Rows are matched by a sum of their cells first, then by their bytes.
     std::array<uint64_t, kRows> targetSum{}, shownSum{};
     auto sum = [](const CellLook* row) {
@@ -41,11 +35,11 @@ bool Renderer::ScrollOnce(Flags& send, std::string& out) {
         if (!known[r])
             continue;
         targetSum[r] = sum(&target[r * kColumns]);
-        shownSum[r] = sum(&shown_[r * kColumns]);
+        shownSum[r] = sum(&shown[r * kColumns]);
     }
     auto rowsEqual = [&](int r, int s) {
         return targetSum[r] == shownSum[s] &&
-               RowsEqual(&target[r * kColumns], &shown_[s * kColumns]);
+               RowsEqual(&target[r * kColumns], &shown[s * kColumns]);
     };
     std::array<int, 2 * kRows> shifts;
     int shiftCount = 0;
@@ -59,7 +53,7 @@ bool Renderer::ScrollOnce(Flags& send, std::string& out) {
                 shifts[shiftCount++] = s - r;
     }
     if (shiftCount == 0)
-        return false;
+        return std::nullopt;
 
     // cost[r][s]: bytes to bring row r up to date when it shows shown row s;
     // s = kRows when the row was blanked.
@@ -69,7 +63,7 @@ bool Renderer::ScrollOnce(Flags& send, std::string& out) {
     auto rowCost = [&](int r, int s) {
         if (s == r && s < kRows && !dirty[r])
             return 0;
-        int& c = s == kRows ? blankCost_[r] : cost[r][s];
+        int& c = s == kRows ? blankCost[r] : cost[r][s];
         if (c < 0) {
             if (s < kRows && rowsEqual(r, s)) {
                 c = 0;
@@ -77,21 +71,22 @@ bool Renderer::ScrollOnce(Flags& send, std::string& out) {
                 std::array<bool, kColumns> rowSend{}, reprintable{};
                 for (int i = 0; i < kColumns; ++i) {
                     rowSend[i] =
-                        s == kRows || Differ(target[r * kColumns + i], shown_[s * kColumns + i]);
+                        s == kRows || Differ(target[r * kColumns + i], shown[s * kColumns + i]);
                     reprintable[i] = !rowSend[i];
                 }
                 ByteCount bytes;
-                State scratch;
+                Renderer::State scratch;
                 DrawRow(bytes, scratch,
-                        {r, &target[r * kColumns], rowSend.data(), reprintable.data()}, look_,
-                        plans_);
+                        {r, &target[r * kColumns], rowSend.data(), reprintable.data()}, look,
+                        plans);
                 c = bytes.size;
             }
         }
         return c;
     };
 
-    int bestGain = 0, bestTop = 0, bestBottom = 0, bestShift = 0;
+    int bestGain = 0;
+    Scroll best;
     for (int n = 0; n < shiftCount; ++n) {
         int k = shifts[n];
         int lines = k > 0 ? k : -k;
@@ -105,73 +100,58 @@ bool Renderer::ScrollOnce(Flags& send, std::string& out) {
                 before += rowCost(bottom, bottom);
                 if (bottom - top + 1 <= lines)
                     continue;
-                // The length of the commands: set the region, home to its
-                // top, delete or insert lines, reset the region.
-                int after = 4 + Digits(top + 1) + Digits(bottom + 1) +
-                            (top != 0 ? 3 + Digits(top + 1) : 0) + 3 +
-                            (lines > 1 ? Digits(lines) : 0) + 3;
+                Scroll scroll{top, bottom, k};
+                ByteCount commands;
+                PutScroll(commands, scroll);
+                int after = commands.size;
                 if (k > 0) {
                     // Rows top..bottom-lines show those k below; the rest are blanked.
                     int r = bottom - lines;
                     moved += rowCost(r, r + k);
                     for (int b = bottom - lines + 1; b <= bottom; ++b)
                         after += rowCost(b, kRows);
-                    after += moved;
                 } else {
                     // Rows top+lines..bottom show those lines above; the rest are blanked.
                     for (int b = top; b < top + lines; ++b)
                         after += rowCost(b, kRows);
                     moved += rowCost(bottom, bottom + k);
-                    after += moved;
                 }
+                after += moved;
                 if (before - after > bestGain) {
                     bestGain = before - after;
-                    bestTop = top;
-                    bestBottom = bottom;
-                    bestShift = k;
+                    best = scroll;
                 }
             }
         }
     }
     if (bestGain <= 0)
-        return false;
+        return std::nullopt;
+    return best;
+}
 
-    int lines = bestShift > 0 ? bestShift : -bestShift;
-    {
-        ByteString text{out};
-        text.Put(kCsi);
-        text.Number(bestTop + 1);
-        text.Put(';');
-        text.Number(bestBottom + 1);
-        text.Put(kSetScrollRegion);
-        if (bestTop != 0)
-            PutCup(text, {bestTop + 1, 1}); // setting the region homed the cursor
-        PutCsi(text, lines, bestShift > 0 ? kDeleteLines : kInsertLines);
-        text.Put(kResetScrollRegion);
-    }
-    state_.at = Position{1, 1}; // resetting the region homes the cursor
-    // Copying in the direction the rows move reads each row before it is
-    // overwritten.
+void ApplyScroll(const Scroll& scroll, const PageLooks& target, const ScrollView& view) {
+    int lines = scroll.shift > 0 ? scroll.shift : -scroll.shift;
     auto moveRow = [&](int r) {
-        bool blanked = bestShift > 0 ? r > bestBottom - lines : r < bestTop + lines;
+        bool blanked = scroll.shift > 0 ? r > scroll.bottom - lines : r < scroll.top + lines;
         int first = r * kColumns;
         if (blanked) {
-            std::fill_n(&known_[first], kColumns, Known::Lost);
-            std::fill_n(&send[first], kColumns, true);
+            std::fill_n(&view.known[first], kColumns, Renderer::Known::Lost);
+            std::fill_n(&view.send[first], kColumns, true);
             return;
         }
-        std::copy_n(&shown_[(r + bestShift) * kColumns], kColumns, &shown_[first]);
-        std::fill_n(&known_[first], kColumns, Known::Yes);
+        std::copy_n(&view.shown[(r + scroll.shift) * kColumns], kColumns, &view.shown[first]);
+        std::fill_n(&view.known[first], kColumns, Renderer::Known::Yes);
         for (int i = first; i < first + kColumns; ++i)
-            send[i] = Differ(shown_[i], target[i]);
+            view.send[i] = Differ(view.shown[i], target[i]);
     };
-    if (bestShift > 0)
-        for (int r = bestTop; r <= bestBottom; ++r)
+    // Copying in the direction the rows move reads each row before it is
+    // overwritten.
+    if (scroll.shift > 0)
+        for (int r = scroll.top; r <= scroll.bottom; ++r)
             moveRow(r);
     else
-        for (int r = bestBottom; r >= bestTop; --r)
+        for (int r = scroll.bottom; r >= scroll.top; --r)
             moveRow(r);
-    return true;
 }
 
 } // namespace platform::terminal
