@@ -16,11 +16,14 @@ source bench/lists.sh
 write_lists "$work" 500 15
 corpus=(examples/Z7MENU.CFG bench/corpus/SHORT40.CFG bench/corpus/SHORT500.CFG
     bench/corpus/MIXED.CFG)
-for scheme in "" --monochrome; do
-    echo "## ${scheme:+monochrome}${scheme:-colour}: the corpus"
+tool=$(realpath "$build/bench/z7optimisers")
+for scheme in colour monochrome; do
+    options=()
+    if [ "$scheme" = monochrome ]; then options=(--monochrome); fi
+    echo "## $scheme: the corpus"
     echo
-    "$build/bench/z7optimisers" $scheme "${corpus[@]}"
-    echo "## ${scheme:+monochrome}${scheme:-colour}: the benchmark lists"
+    "$tool" "${options[@]}" "${corpus[@]}"
+    echo "## $scheme: the benchmark lists"
     echo
-    (cd "$work" && "$OLDPWD/$build/bench/z7optimisers" $scheme list500.cfg list15.cfg)
+    (cd "$work" && "$tool" "${options[@]}" list500.cfg list15.cfg)
 done

@@ -163,7 +163,7 @@ std::string Renderer::Frame(const Page& page, const PageFlags& touched,
                 break;
             ByteString text{out};
             PutScroll(text, *scroll);
-            state_.at = Position{1, 1};
+            state_.at = Position{1, 1}; // resetting the region homed the cursor
             ApplyScroll(*scroll, target_, view);
             scrolled = true;
         }
