@@ -48,8 +48,12 @@ TerminfoAnswer AskTerminfo(const char* term) {
     // and an exit. The descriptor is not standard output's, whose modes
     // and size would be read for nothing.
     int status = 0;
-    if (setupterm(term, -1, &status) != OK)
+    if (setupterm(term, -1, &status) != OK) {
+        // A hard-copy type is refused with its entry left set up.
+        if (cur_term != nullptr)
+            del_curterm(cur_term);
         return answer;
+    }
     answer.found = true;
     const char* cup = tigetstr(const_cast<char*>("cup"));
     answer.addressesCursor = Present(cup);
