@@ -1,0 +1,361 @@
+#!/usr/bin/env bash
+# Runs build/z7menu in real terminals and compares what each shows: the
+# output of a command and the page after it, and then, sequence by sequence,
+# what each terminal makes of the bytes the program sends after a command.
+#
+#   bash tools/terminals-check.sh [TERMINAL...]
+#
+# Terminals: xterm urxvt st mlterm vte tmux screen (all by default; vte is
+# sakura). The X terminals run one after another in a window under Xvfb;
+# tmux and screen in a detached session. Their screens are read as the
+# terminal itself has them where it can tell (tmux capture-pane, screen
+# hardcopy, and the terminal's own cursor position reports), otherwise from a
+# screenshot: compared pixel by pixel with another screenshot of the same
+# window, and read as text by OCR for the log. Needs (Debian 12):
+#
+#   apt-get install xvfb x11-apps xdotool imagemagick tesseract-ocr \
+#     fonts-dejavu-core xterm rxvt-unicode stterm mlterm sakura tmux screen
+#
+# Leaves its screenshots, captures and logs in a folder it names at the end
+# (Z7_CHECK_DIR to choose it). Not part of tools/test.sh: it needs a display
+# server and seven terminals, and takes a few minutes.
+set -u
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=${Z7MENU:-$root/build/z7menu}
+work=${Z7_CHECK_DIR:-$(mktemp -d /tmp/z7menu-terminals.XXXXXX)}
+mkdir -p "$work"
+terminals=("$@")
+[ ${#terminals[@]} -gt 0 ] || terminals=(xterm urxvt st mlterm vte tmux screen)
+pause=${Z7_CHECK_PAUSE:-0.8} # seconds for a terminal to draw after a key
+
+missing=()
+for tool in Xvfb xwd xdotool convert compare tesseract tmux screen xterm urxvt stterm mlterm sakura; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "missing: ${missing[*]}" >&2
+    echo "install: apt-get install xvfb x11-apps xdotool imagemagick tesseract-ocr" \
+        "fonts-dejavu-core xterm rxvt-unicode stterm mlterm sakura tmux screen" >&2
+    exit 1
+fi
+[ -x "$program" ] || {
+    echo "no $program: build it first (cmake -S . -B build && cmake --build build)" >&2
+    exit 1
+}
+
+# The menu: an entry of known output, then one entry a mode that a command
+# may leave set. The output's first line is on row 1, where the cursor is
+# when the reset homes it, so a byte the terminal prints there shows; the last
+# line ends without a line feed, so a byte printed before the reset shows
+# after it.
+first_command="echo 'single \$HOME'; printf 'stray bytes would show here:'"
+modes=(
+    "insert mode|printf '\\033[4h'; echo insert"
+    "reverse video|printf '\\033[?5h'; echo reverse"
+    "origin mode in a region|printf '\\033[5;20r\\033[?6h'; echo origin"
+    "line drawing in G0|printf '\\033(0'; echo g0"
+    "G1 shifted in|printf '\\033)0\\016'; echo g1"
+    "autowrap off|printf '\\033[?7l'; echo nowrap"
+    "line feed as a new line|printf '\\033[20h'; echo newline"
+    "UTF-8 turned off|printf '\\033%%@'; echo latin1"
+    "VT52 mode|printf '\\033[?2l'; echo vt52"
+    "alternate screen|printf '\\033[?1049h'; echo alternate"
+    "keypad and cursor keys|printf '\\033[?1h\\033='; echo keypad"
+)
+{
+    printf '%s\n%s\n' "Known output" "$first_command"
+    for m in "${modes[@]}"; do printf '%s\n%s\n' "Leaves ${m%%|*}" "${m#*|}"; done
+} >"$work/menu.cfg"
+
+# What the known output looks like in a terminal, drawn by a plain script:
+# the screenshot the program's output is compared with.
+cat >"$work/reference.sh" <<'EOF'
+printf '\033[H\033[2J'
+echo 'single $HOME'
+printf 'stray bytes would show here:'
+printf '\033[25;1H'
+sleep 30
+EOF
+
+# The sequences, one a line: a name, a tab, the bytes as printf takes them.
+# Each is checked alone in each terminal: put the cursor at row 5, column
+# 10, send it, ask where the cursor is. A sequence that prints moves it
+# right; one that homes it (the scrolling region) moves it to 1;1.
+cat >"$work/sequences.txt" <<'EOF'
+leave VT52 (ESC <)	\033<
+normal screen (CSI ? 1049 l)	\033[?1049l
+soft reset (CSI ! p)	\033[!p
+scrolling region (CSI r)	\033[r
+side margins off (CSI ? 69 l)	\033[?69l
+origin mode off (CSI ? 6 l)	\033[?6l
+replace mode (CSI 4 l)	\033[4l
+line feed mode off (CSI 20 l)	\033[20l
+keyboard unlocked (CSI 2 l)	\033[2l
+normal video (CSI ? 5 l)	\033[?5l
+autowrap (CSI ? 7 h)	\033[?7h
+reverse wrap off (CSI ? 45 l)	\033[?45l
+X10 mouse off (CSI ? 9 l)	\033[?9l
+mouse 1000 off	\033[?1000l
+mouse 1001 off	\033[?1001l
+mouse 1002 off	\033[?1002l
+mouse 1003 off	\033[?1003l
+mouse UTF-8 off (1005)	\033[?1005l
+mouse SGR off (1006)	\033[?1006l
+mouse urxvt off (1015)	\033[?1015l
+mouse pixels off (1016)	\033[?1016l
+cursor keys (CSI ? 1 l)	\033[?1l
+numeric keypad (ESC >)	\033>
+modified keys off (CSI > 4 m)	\033[>4m
+bracketed paste off (CSI ? 2004 l)	\033[?2004l
+focus reports off (CSI ? 1004 l)	\033[?1004l
+ASCII in G0 (ESC ( B)	\033(B
+G0 in use (SI)	\017
+UTF-8 (ESC % G)	\033%G
+default pen (CSI 0 m)	\033[0m
+EOF
+cat >"$work/probe.sh" <<'EOF'
+# In the terminal: each sequence alone, and where it leaves the cursor.
+out=$1
+: >"$out"
+while IFS=$'\t' read -r name bytes; do
+    printf '\033[H\033[2J\033[5;10H'
+    printf '%b' "$bytes"
+    printf '\033[6n'
+    IFS='[;R' read -rs -t 2 -d R _ row column </dev/tty
+    printf '\033(B\017\033[0m\033[r'
+    echo "$name	${row:-?};${column:-?}" >>"$out"
+done <"$(dirname "$0")/sequences.txt"
+echo done >>"$out"
+EOF
+
+results=()                   # terminal|stray|output|pages|stray sequences
+declare -A terminal_of_term # terminal -> TERM inside it
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+# --- X terminals under Xvfb -------------------------------------------------
+
+display=:57
+xvfb_pid=""
+start_xvfb() {
+    [ -n "$xvfb_pid" ] && return
+    Xvfb $display -screen 0 1100x700x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        DISPLAY=$display xdpyinfo >/dev/null 2>&1 && return
+        command -v xdpyinfo >/dev/null || { sleep 1; return; }
+        sleep 0.1
+    done
+}
+stop_all() {
+    [ -n "${terminal_pid:-}" ] && kill "$terminal_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    tmux -L z7check kill-server 2>/dev/null
+}
+trap stop_all EXIT
+
+# Starts terminal $1 running the shell line $2; sets terminal_pid.
+launch() {
+    local font='DejaVu Sans Mono'
+    local line="cd '$work' && $2"
+    export DISPLAY=$display
+    case $1 in
+    xterm) xterm -geometry 80x25+0+0 -fa "$font" -fs 12 -bg black -fg gray90 \
+        -e bash -c "$line" & ;;
+    urxvt) urxvt +sb -geometry 80x25+0+0 -fn "xft:$font:pixelsize=16" -bg black -fg gray90 \
+        -e bash -c "$line" & ;;
+    st) stterm -g 80x25+0+0 -f "$font:pixelsize=16" -e bash -c "$line" 2>>"$work/st/stderr" & ;;
+    mlterm) mlterm -g 80x25+0+0 --fontsize=16 --bg=black --fg=gray90 --sb=false \
+        -e bash -c "$line" & ;;
+    vte) sakura -c 80 -r 25 -x "bash -c \"$line\"" & ;;
+    esac
+    terminal_pid=$!
+    sleep 2
+}
+
+shoot() { # screenshot of the display into $1.png
+    DISPLAY=$display xwd -root -silent | convert xwd:- "$1.png"
+}
+# Whether two screenshots are the same, pixel for pixel but for a few: mlterm
+# draws a redrawn frame cell a pixel or two otherwise; a stray character
+# changes a hundred or more.
+same() {
+    local n
+    n=$(compare -metric AE "$1.png" "$2.png" null: 2>&1)
+    [[ $n =~ ^[0-9]+$ ]] && [ "$n" -le 20 ]
+}
+ocr() { # the text of the top 12 rows of screenshot $1
+    convert "$1.png" -crop 1100x240+0+0 -resize 200% -negate "$1-top.png"
+    tesseract "$1-top.png" - 2>/dev/null | sed '/^[[:space:]]*$/d'
+}
+key() { DISPLAY=$display xdotool key "$1"; sleep "$pause"; }
+
+check_x() {
+    local t=$1 dir=$work/$1
+    mkdir -p "$dir"
+    start_xvfb
+    # The sequences, one by one.
+    launch "$t" "echo \$TERM >'$dir/term'; bash probe.sh '$dir/sequences'"
+    for _ in $(seq 100); do grep -q '^done' "$dir/sequences" 2>/dev/null && break; sleep 0.2; done
+    kill "$terminal_pid" 2>/dev/null
+    wait "$terminal_pid" 2>/dev/null
+    # The reference screen.
+    launch "$t" "bash reference.sh"
+    shoot "$dir/reference"
+    kill "$terminal_pid" 2>/dev/null
+    wait "$terminal_pid" 2>/dev/null
+    # The program.
+    launch "$t" "'$program' menu.cfg; sleep 30"
+    shoot "$dir/menu-1"
+    key Return
+    sleep 0.5
+    shoot "$dir/output"
+    key space
+    shoot "$dir/after-1"
+    local i=2 pages=ok failed=""
+    for m in "${modes[@]}"; do
+        key Down
+        shoot "$dir/menu-$i"
+        key Return
+        sleep 0.3
+        key space
+        shoot "$dir/after-$i"
+        same "$dir/menu-$i" "$dir/after-$i" || { pages=differ; failed+=" ${m%%|*};"; }
+        i=$((i + 1))
+    done
+    same "$dir/menu-1" "$dir/after-1" || { pages=differ; failed+=" known output;"; }
+    kill "$terminal_pid" 2>/dev/null
+    wait "$terminal_pid" 2>/dev/null
+    terminal_pid=""
+    convert "$dir/output.png" -crop 1100x240+0+0 "$dir/output-top.png"
+    convert "$dir/reference.png" -crop 1100x240+0+0 "$dir/reference-top.png"
+    local stray=none
+    same "$dir/output-top" "$dir/reference-top" || stray=shown
+    ocr "$dir/output" >"$dir/output.txt"
+    local shown=no
+    grep -q 'ingle \$HOME' "$dir/output.txt" && grep -q 'stray bytes' "$dir/output.txt" && shown=yes
+    record "$t" "$stray" "$shown" "$pages${failed:+ (${failed% ;})}" "$dir"
+}
+
+# --- tmux and screen ----------------------------------------------------------
+
+tm() { tmux -L z7check -f /dev/null "$@"; }
+screen_session=z7check-$$
+# Ends the session and the screen in it.
+end_session() {
+    [ "$1" = screen ] && screen -S "$screen_session" -X quit >/dev/null 2>&1
+    tm kill-server 2>/dev/null
+}
+# The expected text of the output's 22 rows.
+expected_output() {
+    echo 'single $HOME'
+    echo 'stray bytes would show here:'
+    for _ in $(seq 20); do echo; done
+}
+
+check_text() {
+    local t=$1 dir=$work/$1
+    mkdir -p "$dir"
+    tm kill-server 2>/dev/null
+    # capture: the pane's text (tmux), or screen's own copy of its window.
+    local run capture
+    if [ "$t" = tmux ]; then
+        run=""
+        capture() { tm capture-pane -p -t c >"$1"; }
+    else
+        run="screen -S $screen_session -c /dev/null"
+        capture() {
+            screen -S "$screen_session" -X hardcopy "$1"
+            sleep 0.3
+        }
+    fi
+    tm new-session -d -s c -x 80 -y 25 \
+        "cd '$work' && $run bash -c 'echo \$TERM >$dir/term; bash probe.sh $dir/sequences'"
+    for _ in $(seq 100); do grep -q '^done' "$dir/sequences" 2>/dev/null && break; sleep 0.2; done
+    end_session "$t"
+    sleep 0.3
+    tm new-session -d -s c -x 80 -y 25 "cd '$work' && $run '$program' menu.cfg; sleep 30"
+    sleep 1.5
+    tkey() { tm send-keys -t c "$1"; sleep "$pause"; }
+    shot() { tm capture-pane -p -t c >"$1"; }
+    shot "$dir/menu-1"
+    tkey Enter
+    sleep 0.5
+    capture "$dir/output.txt"
+    tkey Space
+    shot "$dir/after-1"
+    local i=2 pages=ok failed=""
+    for m in "${modes[@]}"; do
+        tkey Down
+        shot "$dir/menu-$i"
+        tkey Enter
+        sleep 0.3
+        tkey Space
+        shot "$dir/after-$i"
+        cmp -s "$dir/menu-$i" "$dir/after-$i" || { pages=differ; failed+=" ${m%%|*};"; }
+        i=$((i + 1))
+    done
+    cmp -s "$dir/menu-1" "$dir/after-1" || { pages=differ; failed+=" known output;"; }
+    end_session "$t"
+    expected_output >"$dir/expected.txt"
+    local stray=none shown=no
+    head -22 "$dir/output.txt" | sed 's/[[:space:]]*$//' >"$dir/output-22.txt"
+    cmp -s "$dir/output-22.txt" "$dir/expected.txt" || stray=shown
+    grep -q '^single \$HOME' "$dir/output.txt" && shown=yes
+    record "$t" "$stray" "$shown" "$pages${failed:+ (${failed% ;})}" "$dir"
+}
+
+# --- the table ------------------------------------------------------------------
+
+record() { # terminal stray shown pages dir
+    local printing="" moving="" row column
+    if [ -f "$5/sequences" ]; then
+        # A sequence that prints leaves the cursor further right on row 5;
+        # some home it (the scrolling region, origin mode, the saved cursor
+        # of the normal screen), which shows nothing.
+        while IFS=$'\t' read -r name at; do
+            [ "$name" = done ] && continue
+            IFS=';' read -r row column <<<"$at"
+            if [ "$row" = 5 ] && [ "$column" != 10 ]; then
+                printing+=" ${name%% (*} ($((column - 10)));"
+            elif [ "$at" != "5;10" ]; then
+                moving+=" ${name%% (*} (to $at);"
+            fi
+        done <"$5/sequences"
+    fi
+    terminal_of_term[$1]=$(cat "$5/term" 2>/dev/null)
+    results+=("$1|$2|$3|$4|${printing:- none}|${moving:- none}")
+}
+
+for t in "${terminals[@]}"; do
+    echo "checking $t ..." >&2
+    case $t in
+    tmux | screen) check_text "$t" ;;
+    xterm | urxvt | st | mlterm | vte) check_x "$t" ;;
+    *) echo "unknown terminal $t" >&2 ;;
+    esac
+done
+
+printf '\n%-7s %-22s %-8s %-7s %s\n' terminal TERM stray shown "page restored after each command"
+for r in "${results[@]}"; do
+    IFS='|' read -r t stray shown pages _ <<<"$r"
+    printf '%-7s %-22s %-8s %-7s %s\n' "$t" "${terminal_of_term[$t]}" "$stray" "$shown" "$pages"
+done
+printf '\nsequences that printed (cells), each sent alone at row 5, column 10:\n'
+for r in "${results[@]}"; do
+    IFS='|' read -r t _ _ _ printing _ <<<"$r"
+    printf '%-7s%s\n' "$t" "${printing% ;}"
+done
+printf '\nsequences that moved the cursor without printing:\n'
+for r in "${results[@]}"; do
+    IFS='|' read -r t _ _ _ _ moving <<<"$r"
+    printf '%-7s%s\n' "$t" "${moving% ;}"
+done
+echo
+echo "screens, captures and OCR text in $work/<terminal>/"
+for r in "${results[@]}"; do
+    IFS='|' read -r _ stray shown pages _ _ <<<"$r"
+    [ "$stray" = none ] && [ "$shown" = yes ] && [ "$pages" = ok ] ||
+        exit 1
+done
