@@ -709,7 +709,7 @@ std::vector<std::string> ScreenRows(const PtyTerminal& t, int from, int to) {
 
 // A command that leaves a mode on that changes where or how the page's bytes
 // land: after it the key prompt and the menu show as always, also where the
-// list scrolls.
+// list scrolls; on each kind of terminal, whose resets differ.
 TEST_F(RobustnessTest, CommandsThatLeaveModesThatChangeHowThePageLands) {
     struct Row {
         const char* name;
@@ -734,31 +734,34 @@ TEST_F(RobustnessTest, CommandsThatLeaveModesThatChangeHowThePageLands) {
         lines.push_back(name);
         lines.push_back("echo " + std::to_string(entry));
     }
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        lines[1] = row.command;
-        WriteFile("Z7MENU.CFG", MenuFile(lines));
-        PtyTerminal& t = Start();
-        ASSERT_TRUE(t.WaitForText("Entry 02")) << t.Picture();
-        t.Type("\r");
-        ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Picture();
-        EXPECT_EQ(t.Find(kPrompt), std::make_pair(23, 5)) << t.Picture();
-        t.Type(" ");
-        ASSERT_TRUE(t.WaitFor([&] { return ShowsMenu(t) && HighlightedRow(t) == 6; }))
-            << t.Picture();
-        t.Type("\x1b[B\x1b[B");
-        ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == 8; })) << t.Picture();
-        EXPECT_EQ(ScreenRows(t, 4, 22), PanelRows(descriptions, 1)) << t.Picture();
-        // Down to entry 17: the list scrolls by two.
-        for (int i = 0; i < 14; ++i)
-            t.Type("\x1b[B");
-        ASSERT_TRUE(t.WaitFor([&] { return t.Row(20).find("Entry 17") != std::string::npos; }))
-            << t.Picture();
-        EXPECT_EQ(ScreenRows(t, 4, 22), PanelRows(descriptions, 3)) << t.Picture();
-        EXPECT_EQ(HighlightedRow(t), 20) << t.Picture();
-        EXPECT_FALSE(t.ReverseVideo());
-        ExpectEndsWithStatus(t, 0, "\x1b");
-    }
+    for (const char* term : {"xterm-256color", "rxvt-unicode-256color", "linux"})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(term) + ": " + row.name);
+            lines[1] = row.command;
+            WriteFile("Z7MENU.CFG", MenuFile(lines));
+            LaunchOptions options;
+            options.term = term;
+            PtyTerminal& t = Start(options);
+            ASSERT_TRUE(t.WaitForText("Entry 02")) << t.Picture();
+            t.Type("\r");
+            ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Picture();
+            EXPECT_EQ(t.Find(kPrompt), std::make_pair(23, 5)) << t.Picture();
+            t.Type(" ");
+            ASSERT_TRUE(t.WaitFor([&] { return ShowsMenu(t) && HighlightedRow(t) == 6; }))
+                << t.Picture();
+            t.Type("\x1b[B\x1b[B");
+            ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == 8; })) << t.Picture();
+            EXPECT_EQ(ScreenRows(t, 4, 22), PanelRows(descriptions, 1)) << t.Picture();
+            // Down to entry 17: the list scrolls by two.
+            for (int i = 0; i < 14; ++i)
+                t.Type("\x1b[B");
+            ASSERT_TRUE(t.WaitFor([&] { return t.Row(20).find("Entry 17") != std::string::npos; }))
+                << t.Picture();
+            EXPECT_EQ(ScreenRows(t, 4, 22), PanelRows(descriptions, 3)) << t.Picture();
+            EXPECT_EQ(HighlightedRow(t), 20) << t.Picture();
+            EXPECT_FALSE(t.ReverseVideo());
+            ExpectEndsWithStatus(t, 0, "\x1b");
+        }
 }
 
 // The keys that signal go to the command alone, as under a shell: Ctrl-C

@@ -150,9 +150,10 @@ DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
     // A command may end (or be killed) with modes of its own still set. Put
     // the terminal back as the page and the key prompt expect it, and as the
     // shell should find it at the end; ask on the way where the output ends.
-    out_ += kLeaveVt52;
+    AfterCommandBytes reset = AfterCommand(capabilities_.family);
+    out_ += reset.beforeReport;
     bool asked = pageMode_ && AskCursor();
-    out_ += kAfterCommandReset;
+    out_ += reset.reset;
     Send();
     std::optional<Position> outputEnd = asked ? AwaitCursor(nullptr) : std::nullopt;
     // Keys the command could not be given go to the program instead, before

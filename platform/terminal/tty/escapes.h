@@ -40,28 +40,60 @@ constexpr std::string_view kButtonReportsOff = "\x1b[?1006l\x1b[?1000l";
 // Asks where the cursor is: the terminal answers Esc [ row ; column R.
 constexpr std::string_view kCursorReportRequest = "\x1b[6n";
 
-// After a command, whatever it left set. First out of VT52 mode, where no
-// other sequence here would be understood.
-constexpr std::string_view kLeaveVt52 = "\x1b<";
-// Then, once the terminal has been asked where the command left its cursor
-// (this moves it): off the alternate screen, a soft reset where the
-// terminal has one (others ignore it), and each mode that changes where or how the page's
-// bytes land, one by one for the terminals without a soft reset: the whole
-// screen as the scrolling region and no side margins, absolute cursor
-// addressing, replace mode, line feed without carriage return, the keyboard
-// unlocked, normal video, autowrap on without reverse wrap; every mouse
-// reporting mode and encoding off; normal cursor keys and keypad, no
-// modified-key reports, no bracketed paste or focus reports; ASCII in G0 and
-// G0 in use, UTF-8; the default pen.
-constexpr std::string_view kAfterCommandReset =
+// The kinds of terminal whose reset after a command differs, by the name in
+// TERM: xterm and st, which Esc % @ takes out of UTF-8; the Linux console,
+// which Esc % @ takes out of UTF-8 too and whose documented sequences have no
+// intermediate bytes and no VT52 mode; every other.
+enum class TerminalFamily : unsigned char { Other, Xterm, St, LinuxConsole };
+
+// After a command, whatever it left set, in sequences that every common
+// terminal and the Linux console either honour or ignore without a trace:
+// off the alternate screen, and each mode that changes where or how the
+// page's bytes land: the whole screen as the scrolling region and no side
+// margins, absolute cursor addressing, replace mode, line feed without
+// carriage return, the keyboard unlocked, normal video, autowrap on without
+// reverse wrap; every mouse reporting mode and encoding off; normal cursor
+// keys and keypad, no bracketed paste or focus reports; ASCII in G0 and G0 in
+// use. (No soft reset: it puts back no more that matters to the page, and a
+// terminal that does not parse it shows its p.)
+constexpr std::string_view kAfterCommandModes =
     "\x1b[?1049l"
-    "\x1b[!p"
     "\x1b[r\x1b[?69l\x1b[?6l\x1b[4l\x1b[20l\x1b[2l\x1b[?5l\x1b[?7h\x1b[?45l"
     "\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l"
     "\x1b[?1016l"
-    "\x1b[?1l\x1b>\x1b[>4m\x1b[?2004l\x1b[?1004l"
-    "\x1b(B\x0f\x1b%G"
-    "\x1b[0m";
+    "\x1b[?1l\x1b>\x1b[?2004l\x1b[?1004l"
+    "\x1b(B\x0f";
+// Out of VT52 mode (xterm, rxvt-unicode and mlterm have one), where no other
+// sequence here would be understood: first, before the cursor's report is
+// asked for. Not for the Linux console, which has no VT52 mode.
+constexpr std::string_view kLeaveVt52 = "\x1b<";
+// No modified-key reports (xterm's modifyOtherKeys); not for the Linux console,
+// whose documented grammar has no > before parameters.
+constexpr std::string_view kModifiedKeysOff = "\x1b[>4m";
+// UTF-8 again, after an Esc % @; a terminal that does not parse Esc % shows
+// the G (rxvt-unicode does).
+constexpr std::string_view kSelectUtf8 = "\x1b%G";
+
+// What goes to a terminal of `family` after a command: `beforeReport` ahead of
+// the question where the command left the cursor, `reset` after it (the
+// scrolling region homes the cursor), the default pen last.
+struct AfterCommandBytes {
+    std::string_view beforeReport;
+    std::string reset;
+};
+inline AfterCommandBytes AfterCommand(TerminalFamily family) {
+    bool console = family == TerminalFamily::LinuxConsole;
+    AfterCommandBytes bytes;
+    if (!console)
+        bytes.beforeReport = kLeaveVt52;
+    bytes.reset = kAfterCommandModes;
+    if (!console)
+        bytes.reset += kModifiedKeysOff;
+    if (family != TerminalFamily::Other)
+        bytes.reset += kSelectUtf8;
+    bytes.reset += kResetPen;
+    return bytes;
+}
 
 // A sequence of two numeric parameters: Esc [ a ; b final.
 inline std::string Csi(int a, int b, char final) {

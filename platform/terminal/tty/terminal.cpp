@@ -238,9 +238,15 @@ Probe Judge(const char* term, const TerminfoAnswer& answer, const char* noColor,
     c.monochrome = noColour || answer.colours < 8;
     std::string colourTerm = colorTerm ? colorTerm : "";
     c.trueColour = colourTerm == "truecolor" || colourTerm == "24bit";
+    if (name.rfind("xterm", 0) == 0)
+        c.family = TerminalFamily::Xterm;
+    else if (name == "st" || name.rfind("st-", 0) == 0)
+        c.family = TerminalFamily::St;
+    else if (name.rfind("linux", 0) == 0)
+        c.family = TerminalFamily::LinuxConsole;
     // The Linux console's terminfo names a mouse, but the console itself
     // reports none to programs.
-    c.mouse = answer.knowsMouse && name.rfind("linux", 0) != 0;
+    c.mouse = answer.knowsMouse && c.family != TerminalFamily::LinuxConsole;
     probe.capabilities = c;
     return probe;
 }

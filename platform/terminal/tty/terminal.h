@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/tty/escapes.h"
+
 namespace platform::terminal {
 
 struct Capabilities {
@@ -19,6 +21,7 @@ struct Capabilities {
     bool mouse = false;      // terminfo knows a mouse and it is not the Linux console
     bool trueColour = false; // COLORTERM=truecolor or 24bit
     bool monochrome = false; // fewer than 8 colours, or NO_COLOR set to a non-empty value
+    TerminalFamily family = TerminalFamily::Other; // by the name in TERM
 };
 
 // What the environment tells about the terminal on standard input and

@@ -70,7 +70,9 @@ std::string AttributePicture(const PtyTerminal& t, int fromRow, int toRow) {
 int HighlightedRow(const PtyTerminal& t) {
     for (int row = 6; row <= 20; ++row) {
         ScreenCell c = t.Cell(row, 8);
-        if (c.glyph != " " && c.foreground.kind == Colour::Kind::Indexed && c.foreground.index == 9)
+        bool lightRed = c.foreground.kind == Colour::Kind::Indexed &&
+                        (c.foreground.index == 9 || (c.foreground.index == 1 && c.bold));
+        if (c.glyph != " " && lightRed)
             return row;
     }
     return 0;

@@ -24,7 +24,7 @@ std::string NumberedMenu(int entries);
 std::string AttributePicture(const PtyTerminal& t, int fromRow = 1, int toRow = 25);
 
 // The row (1-based) whose text shows in the highlight colour (light red on
-// black), or 0.
+// black; red in bold on a terminal of 8 colours), or 0.
 int HighlightedRow(const PtyTerminal& t);
 
 // The program under test, build/z7menu.

@@ -256,6 +256,7 @@ TEST(JudgeTerminal, CapabilitiesAndRefusals) {
         const char* noColor;
         const char* colorTerm;
         bool runs, mouse, monochrome, trueColour;
+        TerminalFamily family = TerminalFamily::Other; // which resets after a command
     };
     const Row rows[] = {
         {.name = "xterm",
@@ -266,7 +267,8 @@ TEST(JudgeTerminal, CapabilitiesAndRefusals) {
          .runs = true,
          .mouse = true,
          .monochrome = false,
-         .trueColour = false},
+         .trueColour = false,
+         .family = TerminalFamily::Xterm},
         {.name = "NO_COLOR",
          .term = "xterm-256color",
          .answer = xterm,
@@ -275,7 +277,8 @@ TEST(JudgeTerminal, CapabilitiesAndRefusals) {
          .runs = true,
          .mouse = true,
          .monochrome = true,
-         .trueColour = false},
+         .trueColour = false,
+         .family = TerminalFamily::Xterm},
         {.name = "empty NO_COLOR",
          .term = "xterm-256color",
          .answer = xterm,
@@ -284,7 +287,8 @@ TEST(JudgeTerminal, CapabilitiesAndRefusals) {
          .runs = true,
          .mouse = true,
          .monochrome = false,
-         .trueColour = false},
+         .trueColour = false,
+         .family = TerminalFamily::Xterm},
         {.name = "truecolor",
          .term = "xterm-256color",
          .answer = xterm,
@@ -293,7 +297,8 @@ TEST(JudgeTerminal, CapabilitiesAndRefusals) {
          .runs = true,
          .mouse = true,
          .monochrome = false,
-         .trueColour = true},
+         .trueColour = true,
+         .family = TerminalFamily::Xterm},
         {.name = "24bit",
          .term = "xterm-256color",
          .answer = xterm,
@@ -302,7 +307,8 @@ TEST(JudgeTerminal, CapabilitiesAndRefusals) {
          .runs = true,
          .mouse = true,
          .monochrome = false,
-         .trueColour = true},
+         .trueColour = true,
+         .family = TerminalFamily::Xterm},
         {.name = "Linux console: no mouse",
          .term = "linux",
          .answer = linux,
@@ -310,6 +316,26 @@ TEST(JudgeTerminal, CapabilitiesAndRefusals) {
          .colorTerm = nullptr,
          .runs = true,
          .mouse = false,
+         .monochrome = false,
+         .trueColour = false,
+         .family = TerminalFamily::LinuxConsole},
+        {.name = "st",
+         .term = "st-256color",
+         .answer = xterm,
+         .noColor = nullptr,
+         .colorTerm = nullptr,
+         .runs = true,
+         .mouse = true,
+         .monochrome = false,
+         .trueColour = false,
+         .family = TerminalFamily::St},
+        {.name = "another kind of terminal",
+         .term = "rxvt-unicode-256color",
+         .answer = xterm,
+         .noColor = nullptr,
+         .colorTerm = nullptr,
+         .runs = true,
+         .mouse = true,
          .monochrome = false,
          .trueColour = false},
         {.name = "fewer than 8 colours",
@@ -370,6 +396,7 @@ TEST(JudgeTerminal, CapabilitiesAndRefusals) {
         EXPECT_EQ(p.capabilities->mouse, row.mouse);
         EXPECT_EQ(p.capabilities->monochrome, row.monochrome);
         EXPECT_EQ(p.capabilities->trueColour, row.trueColour);
+        EXPECT_EQ(p.capabilities->family, row.family);
     }
 }
 
