@@ -134,6 +134,32 @@ declare -A terminal_of_term # terminal -> TERM inside it
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
+# Picks the known output and then each mode's entry, in the terminal that
+# press (a key by xdotool's name), shoot (the page into a file), capture (the
+# output into a file) and alike (two pages the same) reach; sets pages and
+# failed: whether each page after the key is the page before the entry ran.
+walk_menu() {
+    local dir=$1 i=2
+    pages=ok failed=""
+    shoot "$dir/menu-1"
+    press Return
+    sleep 0.5
+    capture "$dir/output"
+    press space
+    shoot "$dir/after-1"
+    alike "$dir/menu-1" "$dir/after-1" || { pages=differ; failed+=" known output;"; }
+    for m in "${modes[@]}"; do
+        press Down
+        shoot "$dir/menu-$i"
+        press Return
+        sleep 0.3
+        press space
+        shoot "$dir/after-$i"
+        alike "$dir/menu-$i" "$dir/after-$i" || { pages=differ; failed+=" ${m%%|*};"; }
+        i=$((i + 1))
+    done
+}
+
 # --- X terminals under Xvfb -------------------------------------------------
 
 display=:57
@@ -174,7 +200,7 @@ launch() {
     sleep 2
 }
 
-shoot() { # screenshot of the display into $1.png
+screenshot() { # of the display, into $1.png
     DISPLAY=$display xwd -root -silent | convert xwd:- "$1.png"
 }
 # Whether two screenshots are the same, pixel for pixel but for a few: mlterm
@@ -202,29 +228,17 @@ check_x() {
     wait "$terminal_pid" 2>/dev/null
     # The reference screen.
     launch "$t" "bash reference.sh"
-    shoot "$dir/reference"
+    screenshot "$dir/reference"
     kill "$terminal_pid" 2>/dev/null
     wait "$terminal_pid" 2>/dev/null
     # The program.
     launch "$t" "'$program' menu.cfg; sleep 30"
-    shoot "$dir/menu-1"
-    key Return
-    sleep 0.5
-    shoot "$dir/output"
-    key space
-    shoot "$dir/after-1"
-    local i=2 pages=ok failed=""
-    for m in "${modes[@]}"; do
-        key Down
-        shoot "$dir/menu-$i"
-        key Return
-        sleep 0.3
-        key space
-        shoot "$dir/after-$i"
-        same "$dir/menu-$i" "$dir/after-$i" || { pages=differ; failed+=" ${m%%|*};"; }
-        i=$((i + 1))
-    done
-    same "$dir/menu-1" "$dir/after-1" || { pages=differ; failed+=" known output;"; }
+    press() { key "$1"; }
+    shoot() { screenshot "$1"; }
+    capture() { screenshot "$1"; }
+    alike() { same "$1" "$2"; }
+    local pages failed
+    walk_menu "$dir"
     kill "$terminal_pid" 2>/dev/null
     wait "$terminal_pid" 2>/dev/null
     terminal_pid=""
@@ -259,14 +273,14 @@ check_text() {
     mkdir -p "$dir"
     tm kill-server 2>/dev/null
     # capture: the pane's text (tmux), or screen's own copy of its window.
-    local run capture
+    local run
     if [ "$t" = tmux ]; then
         run=""
-        capture() { tm capture-pane -p -t c >"$1"; }
+        capture() { tm capture-pane -p -t c >"$1.txt"; }
     else
         run="screen -S $screen_session -c /dev/null"
         capture() {
-            screen -S "$screen_session" -X hardcopy "$1"
+            screen -S "$screen_session" -X hardcopy "$1.txt"
             sleep 0.3
         }
     fi
@@ -277,26 +291,15 @@ check_text() {
     sleep 0.3
     tm new-session -d -s c -x 80 -y 25 "cd '$work' && $run '$program' menu.cfg; sleep 30"
     sleep 1.5
-    tkey() { tm send-keys -t c "$1"; sleep "$pause"; }
-    shot() { tm capture-pane -p -t c >"$1"; }
-    shot "$dir/menu-1"
-    tkey Enter
-    sleep 0.5
-    capture "$dir/output.txt"
-    tkey Space
-    shot "$dir/after-1"
-    local i=2 pages=ok failed=""
-    for m in "${modes[@]}"; do
-        tkey Down
-        shot "$dir/menu-$i"
-        tkey Enter
-        sleep 0.3
-        tkey Space
-        shot "$dir/after-$i"
-        cmp -s "$dir/menu-$i" "$dir/after-$i" || { pages=differ; failed+=" ${m%%|*};"; }
-        i=$((i + 1))
-    done
-    cmp -s "$dir/menu-1" "$dir/after-1" || { pages=differ; failed+=" known output;"; }
+    press() {
+        case $1 in Return) tm send-keys -t c Enter ;; space) tm send-keys -t c Space ;;
+        *) tm send-keys -t c "$1" ;; esac
+        sleep "$pause"
+    }
+    shoot() { tm capture-pane -p -t c >"$1"; }
+    alike() { cmp -s "$1" "$2"; }
+    local pages failed
+    walk_menu "$dir"
     end_session "$t"
     expected_output >"$dir/expected.txt"
     local stray=none shown=no
