@@ -199,6 +199,10 @@ public:
     // Cursor of a page, 0-based.
     uint8_t CursorRow(uint8_t page = 0) const;
     uint8_t CursorColumn(uint8_t page = 0) const;
+    // Sets it as INT 10h AH=02h does, for a host that places the console's
+    // cursor itself (at the start, where a command's output ended) without
+    // a call of the program's.
+    void SetCursor(uint8_t page, uint8_t row, uint8_t column);
     uint8_t ActivePage() const;
     // Reads of the tick count (from its low byte at 40:6C) since the last
     // interrupt call: a program that waits in a loop on the clock reads it
@@ -236,7 +240,6 @@ private:
     FarAddress Vector(uint8_t number) const;
     void Store(uint32_t linear, uint16_t value, uint8_t width);
     [[gnu::cold]] void RecordStore(uint32_t linear, uint16_t value, uint8_t width);
-    void SetCursor(uint8_t page, uint8_t row, uint8_t column);
     bool IdleKeyStatus();
     void BlankPages(uint8_t first, uint8_t last, uint8_t attribute);
     uint32_t PageBytes() const; // of a video page's cells

@@ -1,6 +1,7 @@
 // The command launch: the terminal handed to a command and taken back.
 #include "platform/terminal/pc/terminal_pc.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -32,7 +33,7 @@ bool MouseReportStart(std::string_view held) {
 bool TerminalPc::AskCursor() {
     if (!answersReports_)
         return false;
-    out_ += kCursorReportRequest;
+    out_.Add(kCursorReportRequest);
     decoder_.ExpectReport();
     return true;
 }
@@ -65,9 +66,9 @@ std::string TerminalPc::TakeMouseReports(uint16_t heldButtons) {
     // A button still down (the second press of a double click): its release
     // is reported, so it must come in now rather than to the command.
     if (heldButtons != 0) {
-        out_ += kButtonReportsOn;
+        out_.Add(kButtonReportsOn);
         terminal_.NoteMouseReporting(true);
-        Send();
+        out_.Send();
         Clock::time_point deadline = Clock::now() + kReportWait;
         while (heldButtons != 0) {
             events.clear();
@@ -80,13 +81,13 @@ std::string TerminalPc::TakeMouseReports(uint16_t heldButtons) {
                 heldButtons = bit != 0 ? static_cast<uint16_t>(heldButtons & ~bit) : 0;
             }
         }
-        out_ += kButtonReportsOff;
+        out_.Add(kButtonReportsOff);
         terminal_.NoteMouseReporting(false);
     }
     // Reports the terminal sent before it turned reporting off come before
     // its answer to a cursor position report.
     bool asked = AskCursor();
-    Send();
+    out_.Send();
     if (asked)
         AwaitCursor(&keys);
     std::string held = decoder_.TakePending();
@@ -96,19 +97,17 @@ std::string TerminalPc::TakeMouseReports(uint16_t heldButtons) {
 }
 
 void TerminalPc::PlaceOutputEnd(std::optional<Position> reported) {
-    OutputEnd end = terminal::PlaceOutputEnd(reported, size_.rows);
+    int rows = screen_.TerminalSize().rows;
+    OutputEnd end = terminal::PlaceOutputEnd(reported, rows);
     if (end.scroll > 0) {
-        out_ += Csi(size_.rows, 1, kCursorPosition);
-        out_.append(static_cast<size_t>(end.scroll), '\n');
+        out_.Add(Csi(rows, 1, kCursorPosition));
+        out_.Repeat('\n', end.scroll);
     }
-    out_ += Csi(std::min(end.cursor.row, size_.rows), end.cursor.column, kCursorPosition);
+    out_.Add(Csi(std::min(end.cursor.row, rows), end.cursor.column, kCursorPosition));
     // The console goes on from there.
-    Registers set;
-    set.ax = Word(video::kSetCursor, 0);
-    set.bx = Word(machine_.ActivePage(), 0);
-    set.dx = Word(static_cast<uint8_t>(std::min(end.cursor.row, kRows) - 1),
-                  static_cast<uint8_t>(std::min(end.cursor.column, kColumns) - 1));
-    machine_.Interrupt(kVideoBios, set);
+    machine_.SetCursor(machine_.ActivePage(),
+                       static_cast<uint8_t>(std::min(end.cursor.row, kRows) - 1),
+                       static_cast<uint8_t>(std::min(end.cursor.column, kColumns) - 1));
 }
 
 DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
@@ -122,17 +121,17 @@ DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
     // The command gets the terminal as a program expects it: its whole size,
     // the page as the program left it, the cursor shown where the console's
     // cursor is, default colours, no mouse reporting, the user's own modes.
-    std::optional<Position> cursor = ConsoleCursor();
-    uint16_t heldButtons = mouseReporting_ ? mouseInput_.HeldButtons() : 0;
-    bool reported = mouseReporting_;
-    Present(cursor);
-    SetMouseReporting(false);
+    std::optional<Position> cursor = screen_.ConsoleCursor();
+    uint16_t heldButtons = screen_.MouseReporting() ? mouseInput_.HeldButtons() : 0;
+    bool reported = screen_.MouseReporting();
+    screen_.Present(cursor);
+    screen_.SetMouseReporting(false);
     Handover handover;
     handover.terminal = terminal_.InputFd();
     handover.typedAhead = reported ? TakeMouseReports(heldButtons) : decoder_.TakePending();
-    out_ += kResetPen;
-    out_ += kShowCursor;
-    Send();
+    out_.Add(kResetPen);
+    out_.Add(kShowCursor);
+    out_.Send();
     terminal_.LeaveRaw();
     terminal_.HandOverSignals();
     // Ctrl-Z stopped the command: the program stops with it, and goes on with
@@ -151,10 +150,10 @@ DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
     // the terminal back as the page and the key prompt expect it, and as the
     // shell should find it at the end; ask on the way where the output ends.
     AfterCommandBytes reset = AfterCommand(capabilities_.family);
-    out_ += reset.beforeReport;
-    bool asked = pageMode_ && AskCursor();
-    out_ += reset.reset;
-    Send();
+    out_.Add(reset.beforeReport);
+    bool asked = screen_.PageShown() && AskCursor();
+    out_.Add(reset.reset);
+    out_.Send();
     std::optional<Position> outputEnd = asked ? AwaitCursor(nullptr) : std::nullopt;
     // Keys the command could not be given go to the program instead, before
     // those typed since.
@@ -166,16 +165,11 @@ DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
     uint32_t signals = terminal_.TakeSignals();
     if (signals & kSignalTerminate)
         EndBySignal(terminal_.TerminatingSignal());
-    CheckSize(false);
-    // What the terminal shows is the command's now: every cell the program
-    // stores from here on is sent, the others keep the command's output.
-    renderer_.Forget();
-    machine_.ClearVideoTouched();
-    forced_.fill(false);
-    outsideUnknown_ = true;
-    if (pageMode_ && !tooSmall_)
+    screen_.CheckSize(false);
+    screen_.CommandShowed();
+    if (screen_.PageShown() && !screen_.TooSmall())
         PlaceOutputEnd(outputEnd);
-    Send();
+    out_.Send();
 
     if (!outcome.started)
         return DosResult::Failed(outcome.error == ENOMEM || outcome.error == EAGAIN

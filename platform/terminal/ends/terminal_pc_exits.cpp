@@ -12,18 +12,18 @@ namespace platform::terminal {
 
 // The terminal's restore resets the colours and shows the cursor.
 void TerminalPc::LeaveTerminal() {
-    SetMouseReporting(false);
-    Send();
+    screen_.SetMouseReporting(false);
+    out_.Send();
     terminal_.NotePageShown(false);
     Terminal::Restore();
 }
 
 void TerminalPc::Terminate(uint8_t status) {
-    std::optional<Position> cursor = ConsoleCursor();
-    Present(cursor);
-    if (pageMode_ && (tooSmall_ || cursor->column != 1)) {
-        out_ += kResetPen;
-        out_ += "\r\n";
+    std::optional<Position> cursor = screen_.ConsoleCursor();
+    screen_.Present(cursor);
+    if (screen_.PageShown() && (screen_.TooSmall() || cursor->column != 1)) {
+        out_.Add(kResetPen);
+        out_.Add("\r\n");
     }
     LeaveTerminal();
     std::exit(status);
@@ -38,12 +38,12 @@ void TerminalPc::EndByBreak() {
 
 void TerminalPc::EndBySignal(int signal) {
     terminal_.NoteEnding();
-    if (pageMode_)
-        Present(std::nullopt);
+    if (screen_.PageShown())
+        screen_.Present(std::nullopt);
     else
-        Present(ConsoleCursor());
-    SetMouseReporting(false);
-    Send();
+        screen_.Present(screen_.ConsoleCursor());
+    screen_.SetMouseReporting(false);
+    out_.Send();
     // The terminal's restore puts the cursor below the page.
     Terminal::Restore();
     std::signal(signal, SIG_DFL);
@@ -58,22 +58,22 @@ void TerminalPc::EndTerminalGone() {
 }
 
 void TerminalPc::Suspend() {
-    if (pageMode_ && !tooSmall_)
-        Present(std::nullopt);
-    SetMouseReporting(false);
-    out_ += kResetPen;
-    if (pageMode_)
-        out_ += kBelowPage;
-    out_ += kShowCursor;
-    Send();
+    if (screen_.PageShown() && !screen_.TooSmall())
+        screen_.Present(std::nullopt);
+    screen_.SetMouseReporting(false);
+    out_.Add(kResetPen);
+    if (screen_.PageShown())
+        out_.Add(kBelowPage);
+    out_.Add(kShowCursor);
+    out_.Send();
     terminal_.LeaveRaw();
     terminal_.StopSelf();
     // Continued: the shell may have changed the modes and the screen.
     terminal_.EnterRaw();
     terminal_.TakeSignals();
-    CheckSize(false);
-    if (pageMode_ && !tooSmall_)
-        RepaintWhole();
+    screen_.CheckSize(false);
+    if (screen_.PageShown() && !screen_.TooSmall())
+        screen_.RepaintWhole();
 }
 
 void TerminalPc::HandleSignals() {
@@ -86,12 +86,12 @@ void TerminalPc::HandleSignals() {
         Suspend();
     if (signals & kSignalContinue) {
         terminal_.EnterRaw();
-        CheckSize(false);
-        if (pageMode_ && !tooSmall_)
-            RepaintWhole();
+        screen_.CheckSize(false);
+        if (screen_.PageShown() && !screen_.TooSmall())
+            screen_.RepaintWhole();
     }
     if (signals & kSignalResize)
-        CheckSize(true);
+        screen_.CheckSize(true);
 }
 
 } // namespace platform::terminal

@@ -37,13 +37,13 @@ bool TerminalPc::Deliver(const std::vector<InputEvent>& events) {
             }
             // While the terminal is too small for the page the user cannot
             // see what a key would do, so it does nothing.
-            if (tooSmall_)
+            if (screen_.TooSmall())
                 continue;
             machine_.PushKey(e.key.character, e.key.scanCode);
             delivered = true;
             continue;
         }
-        if (!mouseReporting_ || tooSmall_ || !PointerShown())
+        if (!screen_.MouseReporting() || screen_.TooSmall() || !screen_.PointerShown())
             continue;
         mouseInput_.Apply(e.mouse, machine_.Mouse());
         delivered = true;
@@ -74,7 +74,7 @@ void TerminalPc::Idle() {
         if (Deliver(events))
             return;
     }
-    Present(std::nullopt);
+    screen_.Present(std::nullopt);
     for (;;) {
         bool delivered = false;
         ReadInput(delivered);
@@ -95,13 +95,13 @@ void TerminalPc::ReadInput(bool& delivered) {
             decoder_.Flush(events);
             delivered = Deliver(events);
         }
-        Present(std::nullopt);
+        screen_.Present(std::nullopt);
         return;
     }
     if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) && ReadAndDecode(events, nullptr)) {
         delivered = Deliver(events);
         if (!delivered)
-            Present(std::nullopt);
+            screen_.Present(std::nullopt);
     }
 }
 

@@ -44,16 +44,17 @@ TerminalPc::TerminalPc(Terminal& terminal, const Capabilities& capabilities,
                        emulated::MachineConfig base, HostNaming naming)
     : terminal_(terminal), capabilities_(capabilities),
       machine_(*this, MachineFor(capabilities, std::move(base))), files_(std::move(naming)),
-      renderer_(LookFor(capabilities)) {
+      out_(terminal),
+      screen_(terminal, out_, machine_, LookFor(capabilities), capabilities.mouse, [this] {
+          mouseInput_.Reset();
+          machine_.Mouse().pending.clear();
+      }) {
     // The pages hold blanks, as after the BIOS has set the mode; the
     // console's cursor stands on the last row of its text area, as after a
     // shell prompt.
     machine_.BlankVideoPages(kBlankAttribute);
-    uint8_t* cursor = machine_.Memory() + (kBiosDataSegment << 4) + kCursorPositions;
-    cursor[0] = StreamOutput::kStartColumn;
-    cursor[1] = StreamOutput::kStartRow;
+    machine_.SetCursor(0, StreamOutput::kStartRow, StreamOutput::kStartColumn);
     machine_.ClearVideoTouched();
-    size_ = terminal_.CurrentSize();
     terminal_.EnterRaw();
     UpdateClock();
 }

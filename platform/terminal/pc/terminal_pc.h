@@ -5,11 +5,6 @@
 // when the terminal shows no colour, a VGA with an analog monochrome monitor
 // in the monochrome text mode, so that the program picks its own monochrome
 // scheme; DOS 5; a mouse driver when the terminal reports the mouse.
-//
-// The screen: until the program first clears its text area, console output
-// is plain text at the terminal's cursor. From then on the terminal shows
-// the text page at its top left, sent when the program waits for input and
-// before a command runs, only what changed.
 #pragma once
 
 #include <array>
@@ -23,7 +18,8 @@
 #include "platform/terminal/input/decoder.h"
 #include "platform/terminal/input/mouse_input.h"
 #include "platform/terminal/render/renderer.h"
-#include "platform/terminal/screen/stream.h"
+#include "platform/terminal/screen/screen.h"
+#include "platform/terminal/tty/outgoing.h"
 #include "platform/terminal/tty/terminal.h"
 
 namespace platform::terminal {
@@ -34,9 +30,6 @@ emulated::MachineConfig MachineFor(const Capabilities& capabilities, emulated::M
 
 class TerminalPc final : public emulated::Host {
 public:
-    static constexpr uint8_t kTextRows = 24; // the console's text area, rows 1 to 24
-    static constexpr uint8_t kBlankAttribute = 0x07;
-
     TerminalPc(Terminal& terminal, const Capabilities& capabilities, emulated::MachineConfig base,
                HostNaming naming = {});
     ~TerminalPc() override;
@@ -48,9 +41,8 @@ public:
     void MouseStatusAsked() override;
     bool HoldsMouseInput() override { return mouseInput_.HoldsNotches(); }
     void UpdateClock() override;
-    void VideoServiceDone(const Registers& in) override;
-    void Bell() override;
-    void WriteStandardOutput(uint8_t character) override;
+    void VideoServiceDone(const Registers& in) override { screen_.VideoServiceDone(in); }
+    void Bell() override { screen_.Bell(); }
     void DiscardTypedAhead() override;
     bool IsCharacterDevice(uint16_t handle) override;
     DosResult FindFirst(const char* name, uint16_t attributes) override;
@@ -62,23 +54,9 @@ public:
     [[noreturn]] void Terminate(uint8_t status) override;
 
 private:
-    static constexpr int kCells = kColumns * kRows;
+    static constexpr uint8_t kTextRows = Screen::kTextRows;
+    static constexpr uint8_t kBlankAttribute = Screen::kBlankAttribute;
 
-    // Shows what the program has drawn: the page (or the message that the
-    // terminal is too small) or the console's plain text, with the cursor
-    // shown at `cursor`, or else (on the page) hidden at the console's cursor.
-    void Present(std::optional<Position> cursor);
-    void Send();
-    void EnterPageMode();
-    void CheckSize(bool repaintOnChange);
-    // The rows of the page the terminal must show: 24, or 25 when row 25
-    // holds anything.
-    int RowsNeeded();
-    void RepaintWhole();
-    std::string EraseOutsidePage() const;
-    void SetMouseReporting(bool on);
-    bool PointerShown();
-    std::optional<Position> ConsoleCursor();
     void HandleSignals();
     // Hands keys and mouse reports to the machine; true when the program has
     // something new to look at.
@@ -120,20 +98,10 @@ private:
     emulated::Machine machine_;
     HostFiles files_;
     Decoder decoder_;
-    Renderer renderer_;
     MouseInput mouseInput_;
-    StreamOutput stream_;
-    std::string out_;
+    Outgoing out_;
+    Screen screen_;
 
-    bool pageMode_ = false;
-    Size size_;
-    bool tooSmall_ = false;
-    int rowsNeeded_ = kTextRows;  // as the message that the terminal is too small says
-    bool eraseOutside_ = false;   // before the next frame
-    bool outsideUnknown_ = false; // a command may have written outside the page
-    bool mouseReporting_ = false;
-    std::array<bool, kCells> stored_{}; // cells the program has stored since the page showed
-    std::array<bool, kCells> forced_{}; // cells to send at the next frame whatever is known
     // Keys read while waiting for a report, for the program's next wait.
     std::vector<InputEvent> early_;
     bool answersReports_ = true; // the terminal answers cursor position reports, as far as known

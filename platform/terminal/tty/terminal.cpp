@@ -329,8 +329,16 @@ void Terminal::NoteMouseReporting(bool on) {
     shared.mouse = on;
 }
 
+bool Terminal::MouseReporting() const {
+    return shared.mouse != 0;
+}
+
 void Terminal::NotePageShown(bool shown) {
     shared.page = shown;
+}
+
+bool Terminal::PageShown() const {
+    return shared.page != 0;
 }
 
 uint32_t Terminal::TakeSignals() {

@@ -92,12 +92,16 @@ public:
     void Write(std::string_view bytes);
     Size CurrentSize() const;
 
-    // The state of the terminal that Restore() undoes; kept up to date by
-    // the terminal PC as it sends the matching sequences.
+    // The state of the terminal that Restore() undoes, noted as the
+    // matching sequences are queued; its one record, which a signal handler
+    // may read at any moment, so the terminal PC reads it back from here
+    // rather than keeping a copy.
     void NoteMouseReporting(bool on);
+    bool MouseReporting() const;
     // Where the cursor goes at an end the program did not arrange (a signal
     // or a crash): below the page once the page is shown.
     void NotePageShown(bool shown);
+    bool PageShown() const;
 
     // The bits of the signals that arrived since the last call; drains the
     // self-pipe.

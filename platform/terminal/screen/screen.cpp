@@ -1,12 +1,10 @@
-// The terminal PC's screen: console text until the program clears its text
-// area, then the page, presented when the program waits; the terminal's
-// size and mouse reporting.
-#include "platform/terminal/pc/terminal_pc.h"
+#include "platform/terminal/screen/screen.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/services.h"
 #include "platform/terminal/screen/size_message.h"
@@ -18,22 +16,28 @@ namespace {
 
 bool ClearsTextArea(const Registers& in) {
     return in.ah() == video::kScrollUp && in.al() == 0 && in.ch() == 0 && in.cl() == 0 &&
-           in.dh() >= TerminalPc::kTextRows - 1 && in.dl() >= kColumns - 1;
+           in.dh() >= Screen::kTextRows - 1 && in.dl() >= kColumns - 1;
 }
 
 } // namespace
 
-std::optional<Position> TerminalPc::ConsoleCursor() {
+Screen::Screen(Terminal& terminal, Outgoing& outgoing, emulated::Machine& machine, Look look,
+               bool terminalMouse, std::function<void()> mouseReportsEnded)
+    : terminal_(terminal), out_(outgoing), machine_(machine), terminalMouse_(terminalMouse),
+      mouseReportsEnded_(std::move(mouseReportsEnded)), renderer_(look),
+      size_(terminal.CurrentSize()) {}
+
+Position Screen::ConsoleCursor() const {
     uint8_t page = machine_.ActivePage();
     return Position{machine_.CursorRow(page) + 1, machine_.CursorColumn(page) + 1};
 }
 
-bool TerminalPc::PointerShown() {
+bool Screen::PointerShown() const {
     return machine_.MouseInstalled() && machine_.Mouse().hideCounter == 0;
 }
 
-void TerminalPc::VideoServiceDone(const Registers& in) {
-    if (!pageMode_) {
+void Screen::VideoServiceDone(const Registers& in) {
+    if (!PageShown()) {
         if (ClearsTextArea(in)) {
             EnterPageMode();
             return;
@@ -48,37 +52,30 @@ void TerminalPc::VideoServiceDone(const Registers& in) {
     }
 }
 
-void TerminalPc::EnterPageMode() {
-    pageMode_ = true;
-    out_ += stream_.Take();
+void Screen::EnterPageMode() {
+    out_.Add(stream_.Take());
     // What the terminal shows up to its cursor's row moves into the
     // scrollback; that row becomes the page's first.
-    out_ += kResetPen;
-    out_ += '\r';
-    out_.append(static_cast<size_t>(size_.rows > 1 ? size_.rows - 1 : 0), '\n');
-    out_ += kHome;
+    out_.Add(kResetPen);
+    out_.Add('\r');
+    out_.Repeat('\n', size_.rows - 1);
+    out_.Add(kHome);
     eraseOutside_ = true;
     renderer_.Forget();
     terminal_.NotePageShown(true);
     CheckSize(false);
 }
 
-void TerminalPc::Bell() {
-    if (pageMode_) {
-        out_ += '\a';
+void Screen::Bell() {
+    if (PageShown()) {
+        out_.Add('\a');
         return;
     }
     uint8_t page = machine_.ActivePage();
     stream_.Bell(machine_.CursorRow(page), machine_.CursorColumn(page));
 }
 
-void TerminalPc::Send() {
-    if (!out_.empty())
-        terminal_.Write(out_);
-    out_.clear();
-}
-
-std::string TerminalPc::EraseOutsidePage() const {
+std::string Screen::EraseOutsidePage() const {
     std::string out(kResetPen);
     if (size_.columns > kColumns) {
         for (int row = 1; row <= kRows && row <= size_.rows; ++row) {
@@ -93,22 +90,19 @@ std::string TerminalPc::EraseOutsidePage() const {
     return out;
 }
 
-void TerminalPc::SetMouseReporting(bool on) {
-    if (on == mouseReporting_)
+void Screen::SetMouseReporting(bool on) {
+    if (on == MouseReporting())
         return;
-    mouseReporting_ = on;
-    out_ += on ? kMouseOn : kMouseOff;
+    out_.Add(on ? kMouseOn : kMouseOff);
     terminal_.NoteMouseReporting(on);
-    if (!on) {
-        mouseInput_.Reset();
-        machine_.Mouse().pending.clear();
-    }
+    if (!on)
+        mouseReportsEnded_();
 }
 
-void TerminalPc::RepaintWhole() {
-    out_ += kResetPen;
-    out_ += kHome;
-    out_ += kClearScreen;
+void Screen::RepaintWhole() {
+    out_.Add(kResetPen);
+    out_.Add(kHome);
+    out_.Add(kClearScreen);
     renderer_.Forget();
     forced_ = stored_;
     eraseOutside_ = false;
@@ -118,7 +112,7 @@ void TerminalPc::RepaintWhole() {
 // so a terminal of 24 rows shows the whole page; should anything land on
 // row 25 after all (anything but the blanks in 7 on 0 it starts with), the
 // page needs its 25 rows to show it.
-int TerminalPc::RowsNeeded() {
+int Screen::RowsNeeded() const {
     const uint8_t* memory = machine_.VideoPage(machine_.ActivePage());
     for (int i = kTextRows * kColumns; i < kCells; ++i)
         if (memory[2 * i] != ' ' || memory[2 * i + 1] != kBlankAttribute)
@@ -126,11 +120,11 @@ int TerminalPc::RowsNeeded() {
     return kTextRows;
 }
 
-void TerminalPc::CheckSize(bool repaintOnChange) {
+void Screen::CheckSize(bool repaintOnChange) {
     Size now = terminal_.CurrentSize();
     bool changed = now.rows != size_.rows || now.columns != size_.columns;
     size_ = now;
-    if (!pageMode_)
+    if (!PageShown())
         return;
     int needed = RowsNeeded();
     if (size_.rows < needed || size_.columns < kColumns) {
@@ -139,11 +133,11 @@ void TerminalPc::CheckSize(bool repaintOnChange) {
         tooSmall_ = true;
         rowsNeeded_ = needed;
         SetMouseReporting(false);
-        out_ += kResetPen;
-        out_ += kHome;
-        out_ += kClearScreen;
-        out_ += kHideCursor;
-        out_ += SizeMessage(size_.rows, size_.columns, needed);
+        out_.Add(kResetPen);
+        out_.Add(kHome);
+        out_.Add(kClearScreen);
+        out_.Add(kHideCursor);
+        out_.Add(SizeMessage(size_.rows, size_.columns, needed));
         renderer_.Forget();
         return;
     }
@@ -153,13 +147,13 @@ void TerminalPc::CheckSize(bool repaintOnChange) {
     }
 }
 
-void TerminalPc::Present(std::optional<Position> cursor) {
-    if (!pageMode_) {
+void Screen::Present(std::optional<Position> cursor) {
+    if (!PageShown()) {
         if (cursor)
             stream_.MoveTo(static_cast<uint8_t>(cursor->row - 1),
                            static_cast<uint8_t>(cursor->column - 1));
-        out_ += stream_.Take();
-        Send();
+        out_.Add(stream_.Take());
+        out_.Send();
         return;
     }
     // Row 25 may have come to hold something, or be empty again.
@@ -168,7 +162,7 @@ void TerminalPc::Present(std::optional<Position> cursor) {
     if (small != tooSmall_ || (small && needed != rowsNeeded_))
         CheckSize(false);
     if (tooSmall_) {
-        Send();
+        out_.Send();
         return;
     }
     const uint8_t* memory = machine_.VideoPage(machine_.ActivePage());
@@ -194,20 +188,27 @@ void TerminalPc::Present(std::optional<Position> cursor) {
             pointer.reset();
     }
     if (eraseOutside_) {
-        out_ += EraseOutsidePage();
+        out_.Add(EraseOutsidePage());
         renderer_.Forget();
         eraseOutside_ = false;
     }
     // The terminal's cursor ends the frame where the program's cursor is,
     // shown only when asked: a screen reader follows it (a terminal of 24
     // rows has no row 25 for it).
-    CursorPlace place{cursor.value_or(*ConsoleCursor()), cursor.has_value()};
+    CursorPlace place{cursor.value_or(ConsoleCursor()), cursor.has_value()};
     if (!row25Shown)
         place.at.row = std::min(place.at.row, int{kTextRows});
-    out_ += renderer_.Frame(page, touched, pointer, place);
+    out_.Add(renderer_.Frame(page, touched, pointer, place));
     forced_.fill(false);
-    SetMouseReporting(capabilities_.mouse && PointerShown());
-    Send();
+    SetMouseReporting(terminalMouse_ && PointerShown());
+    out_.Send();
+}
+
+void Screen::CommandShowed() {
+    renderer_.Forget();
+    machine_.ClearVideoTouched();
+    forced_.fill(false);
+    outsideUnknown_ = true;
 }
 
 } // namespace platform::terminal
