@@ -44,11 +44,9 @@ TerminalPc::TerminalPc(Terminal& terminal, const Capabilities& capabilities,
                        emulated::MachineConfig base, HostNaming naming)
     : terminal_(terminal), capabilities_(capabilities),
       machine_(*this, MachineFor(capabilities, std::move(base))), files_(std::move(naming)),
-      out_(terminal),
-      screen_(terminal, out_, machine_, LookFor(capabilities), capabilities.mouse, [this] {
-          mouseInput_.Reset();
-          machine_.Mouse().pending.clear();
-      }) {
+      out_(terminal), screen_(terminal, out_, machine_, LookFor(capabilities), capabilities.mouse,
+                              [this] { input_.MouseReportsEnded(); }),
+      input_(terminal, out_, machine_, *this) {
     // The pages hold blanks, as after the BIOS has set the mode; the
     // console's cursor stands on the last row of its text area, as after a
     // shell prompt.
@@ -90,9 +88,12 @@ DosResult TerminalPc::Open(const char* name, uint8_t /*mode*/) {
 }
 
 DosResult TerminalPc::Read(uint16_t handle, uint8_t* buffer, uint16_t count) {
-    // A file on a slow disk may take long: an end is not held up until its
-    // last read.
-    NoticeEnd();
+    // A file on a slow disk may take long: an end asked for meanwhile, by a
+    // signal or by Ctrl-C among the keys typed, is not held up until its
+    // last read. The other keys go to the machine as typed ahead.
+    if (terminal_.Ending())
+        HandleSignals();
+    input_.LookAtKeys();
     return files_.Read(handle, buffer, count);
 }
 
@@ -104,6 +105,40 @@ emulated::CriticalAction TerminalPc::DefaultCriticalHandler(uint8_t /*code*/) {
     // DOS would ask "Abort, Retry, Fail?"; failing the call lets the program
     // report the error itself.
     return emulated::CriticalAction::Fail;
+}
+
+bool TerminalPc::TakesMouse() {
+    return screen_.MouseReporting() && !screen_.TooSmall() && screen_.PointerShown();
+}
+
+void TerminalPc::Idle() {
+    HandleSignals();
+    // While notches are held, a program that polls the mouse takes them
+    // without waiting; one that waits does not poll the mouse (the key
+    // prompt, the help pages), and the notches are not for it.
+    input_.DropNotches();
+    if (input_.DeliverReadAhead())
+        return;
+    screen_.Present(std::nullopt);
+    while (!WaitOnce()) {
+    }
+}
+
+bool TerminalPc::WaitOnce() {
+    Input::Woken woken = input_.Wait();
+    if (woken == Input::Woken::Signal || woken == Input::Woken::Pause) {
+        HandleSignals();
+        bool delivered = woken == Input::Woken::Pause && input_.DeliverPaused();
+        screen_.Present(std::nullopt);
+        return delivered;
+    }
+    if (woken == Input::Woken::Readable) {
+        std::optional<bool> delivered = input_.ReadAndDeliver();
+        if (delivered == false)
+            screen_.Present(std::nullopt);
+        return delivered.value_or(false);
+    }
+    return false;
 }
 
 } // namespace platform::terminal
