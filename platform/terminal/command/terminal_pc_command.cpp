@@ -78,7 +78,7 @@ DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
     input_.GiveBack(outcome.typedAheadLeft);
     uint32_t signals = terminal_.TakeSignals();
     if (signals & kSignalTerminate)
-        EndBySignal(terminal_.TerminatingSignal());
+        ends_.EndBySignal(terminal_.TerminatingSignal());
     screen_.CheckSize(false);
     screen_.CommandShowed();
     if (screen_.PageShown() && !screen_.TooSmall())

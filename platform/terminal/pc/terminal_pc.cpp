@@ -46,11 +46,11 @@ TerminalPc::TerminalPc(Terminal& terminal, const Capabilities& capabilities,
       machine_(*this, MachineFor(capabilities, std::move(base))), files_(std::move(naming)),
       out_(terminal), screen_(terminal, out_, machine_, LookFor(capabilities), capabilities.mouse,
                               [this] { input_.MouseReportsEnded(); }),
-      input_(terminal, out_, machine_, *this) {
+      input_(terminal, out_, machine_, *this), ends_(terminal, out_, screen_, machine_) {
     // The pages hold blanks, as after the BIOS has set the mode; the
     // console's cursor stands on the last row of its text area, as after a
     // shell prompt.
-    machine_.BlankVideoPages(kBlankAttribute);
+    machine_.BlankVideoPages(Screen::kBlankAttribute);
     machine_.SetCursor(0, StreamOutput::kStartRow, StreamOutput::kStartColumn);
     machine_.ClearVideoTouched();
     terminal_.EnterRaw();
@@ -92,7 +92,7 @@ DosResult TerminalPc::Read(uint16_t handle, uint8_t* buffer, uint16_t count) {
     // signal or by Ctrl-C among the keys typed, is not held up until its
     // last read. The other keys go to the machine as typed ahead.
     if (terminal_.Ending())
-        HandleSignals();
+        ends_.HandleSignals();
     input_.LookAtKeys();
     return files_.Read(handle, buffer, count);
 }
@@ -112,7 +112,7 @@ bool TerminalPc::TakesMouse() {
 }
 
 void TerminalPc::Idle() {
-    HandleSignals();
+    ends_.HandleSignals();
     // While notches are held, a program that polls the mouse takes them
     // without waiting; one that waits does not poll the mouse (the key
     // prompt, the help pages), and the notches are not for it.
@@ -127,7 +127,7 @@ void TerminalPc::Idle() {
 bool TerminalPc::WaitOnce() {
     Input::Woken woken = input_.Wait();
     if (woken == Input::Woken::Signal || woken == Input::Woken::Pause) {
-        HandleSignals();
+        ends_.HandleSignals();
         bool delivered = woken == Input::Woken::Pause && input_.DeliverPaused();
         screen_.Present(std::nullopt);
         return delivered;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/emulated/machine.h"
+#include "platform/terminal/ends/ends.h"
 #include "platform/terminal/host/files.h"
 #include "platform/terminal/input/input.h"
 #include "platform/terminal/render/renderer.h"
@@ -50,29 +51,21 @@ public:
     DosResult Close(uint16_t handle) override;
     DosResult Exec(const char* program, const uint8_t* tail) override;
     emulated::CriticalAction DefaultCriticalHandler(uint8_t code) override;
-    [[noreturn]] void Terminate(uint8_t status) override;
+    [[noreturn]] void Terminate(uint8_t status) override { ends_.Terminate(status); }
 
 private:
-    static constexpr uint8_t kTextRows = Screen::kTextRows;
-    static constexpr uint8_t kBlankAttribute = Screen::kBlankAttribute;
-
     // What the input asks of its owner.
-    [[noreturn]] void Break() override { EndByBreak(); }
-    void Suspend() override;
-    [[noreturn]] void TerminalGone() override { EndTerminalGone(); }
+    [[noreturn]] void Break() override { ends_.EndByBreak(); }
+    void Suspend() override { ends_.Suspend(); }
+    [[noreturn]] void TerminalGone() override { ends_.EndTerminalGone(); }
     bool TakesKeys() override { return !screen_.TooSmall(); }
     bool TakesMouse() override;
 
     // One wait for the terminal; whether the program has something new.
     bool WaitOnce();
-    void HandleSignals();
     // After a command: its output's end where the page expects it, the
     // command's cursor at `reported` (none: unknown).
     void PlaceOutputEnd(std::optional<Position> reported);
-    void LeaveTerminal();
-    [[noreturn]] void EndByBreak();
-    [[noreturn]] void EndBySignal(int signal);
-    [[noreturn]] void EndTerminalGone();
 
     Terminal& terminal_;
     Capabilities capabilities_;
@@ -81,6 +74,7 @@ private:
     Outgoing out_;
     Screen screen_;
     Input input_;
+    Ends ends_;
     int statusReads_ = 0;
 };
 

@@ -1,27 +1,28 @@
-// How the terminal PC ends (normally, by Ctrl-C, by a signal, when the
-// terminal goes) and the job-control signals it handles.
-#include "platform/terminal/pc/terminal_pc.h"
+#include "platform/terminal/ends/ends.h"
 
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 
-#include "platform/services.h"
 #include "platform/terminal/tty/escapes.h"
 
 namespace platform::terminal {
 
+Ends::Ends(Terminal& terminal, Outgoing& outgoing, Screen& screen, emulated::Machine& machine)
+    : terminal_(terminal), out_(outgoing), screen_(screen), machine_(machine) {}
+
 // The terminal's restore resets the colours and shows the cursor.
-void TerminalPc::LeaveTerminal() {
+void Ends::LeaveTerminal() {
     screen_.SetMouseReporting(false);
     out_.Send();
     terminal_.NotePageShown(false);
     Terminal::Restore();
 }
 
-void TerminalPc::Terminate(uint8_t status) {
-    std::optional<Position> cursor = screen_.ConsoleCursor();
+void Ends::Terminate(uint8_t status) {
+    Position cursor = screen_.ConsoleCursor();
     screen_.Present(cursor);
-    if (screen_.PageShown() && (screen_.TooSmall() || cursor->column != 1)) {
+    if (screen_.PageShown() && (screen_.TooSmall() || cursor.column != 1)) {
         out_.Add(kResetPen);
         out_.Add("\r\n");
     }
@@ -31,12 +32,12 @@ void TerminalPc::Terminate(uint8_t status) {
 
 // Ctrl-C is the terminal's break: the machine calls the program's break
 // handler, wherever the program is, as DOS does.
-void TerminalPc::EndByBreak() {
+void Ends::EndByBreak() {
     terminal_.NoteEnding();
     machine_.Break();
 }
 
-void TerminalPc::EndBySignal(int signal) {
+void Ends::EndBySignal(int signal) {
     terminal_.NoteEnding();
     if (screen_.PageShown())
         screen_.Present(std::nullopt);
@@ -51,18 +52,19 @@ void TerminalPc::EndBySignal(int signal) {
     std::exit(0);
 }
 
-void TerminalPc::EndTerminalGone() {
+void Ends::EndTerminalGone() {
     terminal_.NotePageShown(false);
     Terminal::Restore();
     std::exit(0);
 }
 
-void TerminalPc::Suspend() {
-    if (screen_.PageShown() && !screen_.TooSmall())
+void Ends::Suspend() {
+    bool page = screen_.PageShown();
+    if (page && !screen_.TooSmall())
         screen_.Present(std::nullopt);
     screen_.SetMouseReporting(false);
     out_.Add(kResetPen);
-    if (screen_.PageShown())
+    if (page)
         out_.Add(kBelowPage);
     out_.Add(kShowCursor);
     out_.Send();
@@ -72,11 +74,11 @@ void TerminalPc::Suspend() {
     terminal_.EnterRaw();
     terminal_.TakeSignals();
     screen_.CheckSize(false);
-    if (screen_.PageShown() && !screen_.TooSmall())
+    if (page && !screen_.TooSmall())
         screen_.RepaintWhole();
 }
 
-void TerminalPc::HandleSignals() {
+void Ends::HandleSignals() {
     uint32_t signals = terminal_.TakeSignals();
     if (signals & kSignalTerminate)
         EndBySignal(terminal_.TerminatingSignal());
