@@ -1,5 +1,5 @@
 // The terminal PC's make-up: the machine it presents for the terminal, its
-// ports and clock, and the DOS services it hands to the host files.
+// ports and clock, the parts wired, and the machine's calls handed to them.
 #include "platform/terminal/pc/terminal_pc.h"
 
 #include "platform/emulated/adapter_profiles.h"
@@ -42,11 +42,13 @@ emulated::MachineConfig MachineFor(const Capabilities& capabilities, emulated::M
 
 TerminalPc::TerminalPc(Terminal& terminal, const Capabilities& capabilities,
                        emulated::MachineConfig base, HostNaming naming)
-    : terminal_(terminal), capabilities_(capabilities),
-      machine_(*this, MachineFor(capabilities, std::move(base))), files_(std::move(naming)),
-      out_(terminal), screen_(terminal, out_, machine_, LookFor(capabilities), capabilities.mouse,
-                              [this] { input_.MouseReportsEnded(); }),
-      input_(terminal, out_, machine_, *this), ends_(terminal, out_, screen_, machine_) {
+    : terminal_(terminal), machine_(*this, MachineFor(capabilities, std::move(base))),
+      files_(std::move(naming)), outgoing_(terminal),
+      screen_(terminal, outgoing_, machine_, LookFor(capabilities), capabilities.mouse,
+              [this] { input_.MouseReportsEnded(); }),
+      input_(terminal, outgoing_, machine_, *this), ends_(terminal, outgoing_, screen_, machine_),
+      commands_(terminal, outgoing_, screen_, input_, ends_, files_, machine_,
+                capabilities.family) {
     // The pages hold blanks, as after the BIOS has set the mode; the
     // console's cursor stands on the last row of its text area, as after a
     // shell prompt.
@@ -99,6 +101,10 @@ DosResult TerminalPc::Read(uint16_t handle, uint8_t* buffer, uint16_t count) {
 
 DosResult TerminalPc::Close(uint16_t handle) {
     return files_.Close(handle);
+}
+
+DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
+    return commands_.Run(tail);
 }
 
 emulated::CriticalAction TerminalPc::DefaultCriticalHandler(uint8_t /*code*/) {

@@ -5,19 +5,28 @@
 // when the terminal shows no colour, a VGA with an analog monochrome monitor
 // in the monochrome text mode, so that the program picks its own monochrome
 // scheme; DOS 5; a mouse driver when the terminal reports the mouse.
+//
+// TerminalPc is the machine's host: it owns the machine and the parts (the
+// screen, the input, commands, the ends, the host files) and hands each of
+// the machine's calls to the part it concerns. The parts call one another
+// one way only: commands use the screen, the input and the ends; the ends
+// use the screen; the input asks its owner, this host, what it does not
+// decide itself (InputOwner).
+//
+// The program is native code that calls the BIOS and DOS as functions, so
+// a wait for input can only happen inside the machine's call that finds no
+// key (Idle()): there the host waits for the terminal, and returns as soon
+// as the program has something new to look at.
 #pragma once
 
-#include <array>
-#include <chrono>
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "platform/emulated/machine.h"
+#include "platform/terminal/command/command.h"
 #include "platform/terminal/ends/ends.h"
 #include "platform/terminal/host/files.h"
 #include "platform/terminal/input/input.h"
-#include "platform/terminal/render/renderer.h"
 #include "platform/terminal/screen/screen.h"
 #include "platform/terminal/tty/outgoing.h"
 #include "platform/terminal/tty/terminal.h"
@@ -34,7 +43,7 @@ public:
                HostNaming naming = {});
     ~TerminalPc() override;
 
-    emulated::Machine& machine() { return machine_; }
+    emulated::Machine& Emulated() { return machine_; }
 
     uint8_t ReadPort(uint16_t port) override;
     void Idle() override;
@@ -63,18 +72,15 @@ private:
 
     // One wait for the terminal; whether the program has something new.
     bool WaitOnce();
-    // After a command: its output's end where the page expects it, the
-    // command's cursor at `reported` (none: unknown).
-    void PlaceOutputEnd(std::optional<Position> reported);
 
     Terminal& terminal_;
-    Capabilities capabilities_;
     emulated::Machine machine_;
     HostFiles files_;
-    Outgoing out_;
+    Outgoing outgoing_;
     Screen screen_;
     Input input_;
     Ends ends_;
+    Commands commands_;
     int statusReads_ = 0;
 };
 

@@ -26,7 +26,7 @@ void Video(TerminalPc& pc, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
     r.bx = bx;
     r.cx = cx;
     r.dx = dx;
-    pc.machine().Interrupt(kVideoBios, r);
+    pc.Emulated().Interrupt(kVideoBios, r);
 }
 
 // Clears the text area as the console does, writes `text` on row 1 and,

@@ -1,5 +1,4 @@
-// The command launch: the terminal handed to a command and taken back.
-#include "platform/terminal/pc/terminal_pc.h"
+#include "platform/terminal/command/command.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,9 +13,14 @@
 
 namespace platform::terminal {
 
-void TerminalPc::PlaceOutputEnd(std::optional<Position> reported) {
+Commands::Commands(Terminal& terminal, Outgoing& outgoing, Screen& screen, Input& input, Ends& ends,
+                   HostFiles& files, emulated::Machine& machine, TerminalFamily family)
+    : terminal_(terminal), out_(outgoing), screen_(screen), input_(input), ends_(ends),
+      files_(files), machine_(machine), family_(family) {}
+
+void Commands::MoveToOutputEnd(std::optional<Position> reported) {
     int rows = screen_.TerminalSize().rows;
-    OutputEnd end = terminal::PlaceOutputEnd(reported, rows);
+    OutputEnd end = PlaceOutputEnd(reported, rows);
     if (end.scroll > 0) {
         out_.Add(Csi(rows, 1, kCursorPosition));
         out_.Repeat('\n', end.scroll);
@@ -28,7 +32,7 @@ void TerminalPc::PlaceOutputEnd(std::optional<Position> reported) {
                        static_cast<uint8_t>(std::min(end.cursor.column, kColumns) - 1));
 }
 
-DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
+emulated::DosResult Commands::Run(const uint8_t* tail) {
     std::string text(reinterpret_cast<const char*>(tail + 1), tail[0]);
     // The command line (after "/C ") leaves as a whole, so that a line of
     // the menu file is known by it.
@@ -39,9 +43,9 @@ DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
     // The command gets the terminal as a program expects it: its whole size,
     // the page as the program left it, the cursor shown where the console's
     // cursor is, default colours, no mouse reporting, the user's own modes.
-    std::optional<Position> cursor = screen_.ConsoleCursor();
-    uint16_t heldButtons = screen_.MouseReporting() ? input_.HeldButtons() : 0;
+    Position cursor = screen_.ConsoleCursor();
     bool reported = screen_.MouseReporting();
+    uint16_t heldButtons = reported ? input_.HeldButtons() : 0;
     screen_.Present(cursor);
     screen_.SetMouseReporting(false);
     Handover handover;
@@ -67,7 +71,7 @@ DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
     // A command may end (or be killed) with modes of its own still set. Put
     // the terminal back as the page and the key prompt expect it, and as the
     // shell should find it at the end; ask on the way where the output ends.
-    AfterCommandBytes reset = AfterCommand(capabilities_.family);
+    AfterCommandBytes reset = AfterCommand(family_);
     out_.Add(reset.beforeReport);
     bool asked = screen_.PageShown() && input_.AskCursor();
     out_.Add(reset.reset);
@@ -82,14 +86,14 @@ DosResult TerminalPc::Exec(const char* /*program*/, const uint8_t* tail) {
     screen_.CheckSize(false);
     screen_.CommandShowed();
     if (screen_.PageShown() && !screen_.TooSmall())
-        PlaceOutputEnd(outputEnd);
+        MoveToOutputEnd(outputEnd);
     out_.Send();
 
     if (!outcome.started)
-        return DosResult::Failed(outcome.error == ENOMEM || outcome.error == EAGAIN
-                                     ? dos::kOutOfMemory
-                                     : dos::kFileNotFound);
-    return DosResult::Ok();
+        return emulated::DosResult::Failed(outcome.error == ENOMEM || outcome.error == EAGAIN
+                                               ? dos::kOutOfMemory
+                                               : dos::kFileNotFound);
+    return emulated::DosResult::Ok();
 }
 
 } // namespace platform::terminal
