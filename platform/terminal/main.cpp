@@ -1,6 +1,7 @@
 // z7menu on a Linux terminal: the menu program on the terminal PC.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     base.environment = DosEnvironment(environ);
     Terminal terminal;
     TerminalPc pc(terminal, *probe.capabilities, std::move(base),
-                  HostNaming{codeset, line.shortNames, line.hostPaths});
+                  HostNaming{codeset, line.shortNames, line.hostPaths},
+                  ClockFor(std::getenv("Z7_TEST_CLOCK")));
     menu::RunProgram();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/e2e_test.h"
+#include "tests/e2e/harness/stepped_clock.h"
 #include "tests/support/mixed_descriptions.h"
 
 namespace z7e2e {
@@ -288,40 +289,45 @@ TEST_F(E2eTest, DownResendsOnlyTheTwoRowsThatChanged) {
     EXPECT_EQ(sent.find("Z7 Menu System"), std::string::npos);
 }
 
-TEST_F(E2eTest, SingleClickMakesTheEntryCurrentAndDoubleClickRunsIt) {
-    PtyTerminal& t = StartMenu(30);
-    WaitPastDoubleClick();
-    t.Click(10, 8); // entry 3
-    ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == 8; })) << Screen();
-    WaitPastDoubleClick();
-    t.WaitInputRead();
-    EXPECT_TRUE(t.Contains("Z7 Menu System")) << "a single click runs nothing" << Screen();
-
-    // Entry 5, twice, 150 ms apart: well inside the 8 ticks (about 440 ms)
-    // of a double click, but the ticks are real time, so a machine that
-    // stalls the program between the clicks (it then takes the release and
-    // the second press within one tick) gets another try. Another try only
-    // once the program has read both clicks and still shows the menu with
-    // the mouse on: a command that is slow to start is waited for.
-    auto commandStarted = [&] {
-        return t.MouseMode() == VTERM_PROP_MOUSE_NONE || !t.Contains("Z7 Menu System");
+// Two clicks on one entry are a double click, which runs it, when the
+// second comes less than 8 ticks (about 440 ms) after the first; otherwise
+// the click only makes the entry current. On a clock the test steps, the
+// ticks between the clicks are exactly the ones given.
+TEST_F(E2eTest, TwoClicksOnAnEntryRunItWhenLessThanEightTicksApart) {
+    struct Row {
+        const char* name;
+        uint32_t ticks; // between the clicks
+        bool runs;
     };
-    bool ran = false;
-    for (int attempt = 0; attempt < 3 && !ran; ++attempt) {
-        t.Click(12, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const Row rows[] = {
+        {"1 tick apart", 1, true},
+        {"7 ticks apart", 7, true},
+        {"8 ticks apart", 8, false},
+        {"20 ticks apart", 20, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SteppedClock clock;
+        LaunchOptions options;
+        options.environment.push_back(clock.Variable());
+        PtyTerminal& t = StartMenu(30, options);
+        clock.Step(9);   // the menu's start is no press
+        t.Click(12, 10); // entry 5
+        ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == 10; })) << Screen();
+        ASSERT_TRUE(t.WaitInputRead()) << Screen();
+        EXPECT_TRUE(t.Contains("Z7 Menu System")) << "a single click runs nothing" << Screen();
+        clock.Step(row.ticks);
         t.Click(12, 10);
         ASSERT_TRUE(t.WaitInputRead()) << Screen();
-        ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == 10 || commandStarted(); }))
-            << Screen();
-        if (commandStarted())
-            ran = t.WaitForText("Please press a key to return to the menu.");
-        else
-            WaitPastDoubleClick();
+        if (!row.runs) {
+            EXPECT_TRUE(t.Contains("Z7 Menu System")) << "nothing ran" << Screen();
+            EXPECT_EQ(HighlightedRow(t), 10) << Screen();
+            continue;
+        }
+        ASSERT_TRUE(t.WaitForText("Please press a key to return to the menu.")) << Screen();
+        EXPECT_EQ(t.Row(1).substr(0, 6), "ran 05") << Screen();
+        EXPECT_EQ(t.MouseMode(), VTERM_PROP_MOUSE_NONE) << "the terminal's own selection works";
     }
-    ASSERT_TRUE(ran) << Screen();
-    EXPECT_EQ(t.Row(1).substr(0, 6), "ran 05") << Screen();
-    EXPECT_EQ(t.MouseMode(), VTERM_PROP_MOUSE_NONE) << "the terminal's own selection works";
 }
 
 // A click at once after the menu appears, and two quick clicks on two

@@ -1,5 +1,10 @@
 #include "platform/terminal/pc/clock.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <ctime>
 
 namespace platform::terminal {
@@ -19,6 +24,25 @@ uint32_t TicksNow() {
         second = now.tv_sec;
     }
     return TicksAt(secondsSinceMidnight * 1000000 + now.tv_nsec / 1000);
+}
+
+TickSource ClockFor(const char* testClock) {
+    if (testClock == nullptr || *testClock == '\0')
+        return TicksNow;
+    // Mapped, so that a read of the clock in the program's tight loops is a
+    // read of memory, and a step of the test's is seen at the next one.
+    int fd = open(testClock, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return TicksNow;
+    struct stat st {};
+    void* mapped = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(sizeof(uint32_t)))
+        mapped = mmap(nullptr, sizeof(uint32_t), PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);
+    if (mapped == MAP_FAILED)
+        return TicksNow;
+    const volatile uint32_t* ticks = static_cast<const volatile uint32_t*>(mapped);
+    return [ticks] { return *ticks; };
 }
 
 } // namespace platform::terminal

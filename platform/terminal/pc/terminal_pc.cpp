@@ -2,9 +2,10 @@
 // ports and clock, the parts wired, and the machine's calls handed to them.
 #include "platform/terminal/pc/terminal_pc.h"
 
+#include <utility>
+
 #include "platform/emulated/adapter_profiles.h"
 #include "platform/services.h"
-#include "platform/terminal/pc/clock.h"
 
 namespace platform::terminal {
 
@@ -41,14 +42,14 @@ emulated::MachineConfig MachineFor(const Capabilities& capabilities, emulated::M
 }
 
 TerminalPc::TerminalPc(Terminal& terminal, const Capabilities& capabilities,
-                       emulated::MachineConfig base, HostNaming naming)
+                       emulated::MachineConfig base, HostNaming naming, TickSource ticks)
     : terminal_(terminal), machine_(*this, MachineFor(capabilities, std::move(base))),
       files_(std::move(naming)), outgoing_(terminal),
       screen_(terminal, outgoing_, machine_, LookFor(capabilities), capabilities.mouse,
               [this] { input_.MouseReportsEnded(); }),
       input_(terminal, outgoing_, machine_, *this), ends_(terminal, outgoing_, screen_, machine_),
-      commands_(terminal, outgoing_, screen_, input_, ends_, files_, machine_,
-                capabilities.family) {
+      commands_(terminal, outgoing_, screen_, input_, ends_, files_, machine_, capabilities.family),
+      ticks_(std::move(ticks)) {
     // The pages hold blanks, as after the BIOS has set the mode; the
     // console's cursor stands on the last row of its text area, as after a
     // shell prompt.
@@ -72,7 +73,7 @@ uint8_t TerminalPc::ReadPort(uint16_t port) {
 }
 
 void TerminalPc::UpdateClock() {
-    machine_.SetTicks(TicksNow());
+    machine_.SetTicks(ticks_());
 }
 
 bool TerminalPc::IsCharacterDevice(uint16_t handle) {

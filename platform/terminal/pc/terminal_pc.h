@@ -27,6 +27,7 @@
 #include "platform/terminal/ends/ends.h"
 #include "platform/terminal/host/files.h"
 #include "platform/terminal/input/input.h"
+#include "platform/terminal/pc/clock.h"
 #include "platform/terminal/screen/screen.h"
 #include "platform/terminal/tty/outgoing.h"
 #include "platform/terminal/tty/terminal.h"
@@ -39,8 +40,9 @@ emulated::MachineConfig MachineFor(const Capabilities& capabilities, emulated::M
 
 class TerminalPc final : public emulated::Host, private InputOwner {
 public:
+    // The BIOS clock reads `ticks`.
     TerminalPc(Terminal& terminal, const Capabilities& capabilities, emulated::MachineConfig base,
-               HostNaming naming = {});
+               HostNaming naming = {}, TickSource ticks = TicksNow);
     ~TerminalPc() override;
 
     emulated::Machine& Emulated() { return machine_; }
@@ -81,6 +83,7 @@ private:
     Input input_;
     Ends ends_;
     Commands commands_;
+    TickSource ticks_;
     int statusReads_ = 0;
 };
 
