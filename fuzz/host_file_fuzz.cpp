@@ -66,14 +66,6 @@ std::optional<std::pair<char32_t, size_t>> ModelDecode(std::string_view s, size_
     return std::pair{c, length};
 }
 
-// The code page 437 byte of a character outside ASCII, by a plain search.
-std::optional<uint8_t> ModelByte(char32_t c) {
-    for (size_t b = 0x80; b <= 0xFF; ++b)
-        if ((b == 0xFF ? U'\u00A0' : platform::emulated::kCp437[b]) == c)
-            return static_cast<uint8_t>(b);
-    return std::nullopt;
-}
-
 // A line as the PC reads it, and its bytes in the file.
 struct ModelLine {
     std::string pc, file;
@@ -142,7 +134,9 @@ Model Present(std::string_view file, bool hostUtf8) {
             break;
         }
         m.beyondAscii = true;
-        m.allHaveBytes = m.allHaveBytes && ModelByte(c->first).has_value();
+        m.allHaveBytes = m.allHaveBytes && platform::emulated::Cp437Byte(
+                                               c->first, platform::emulated::kTextBeyondAscii)
+                                               .has_value();
         i += c->second;
     }
     m.asCp437 = hostUtf8 && m.valid && m.beyondAscii;
@@ -151,7 +145,8 @@ Model Present(std::string_view file, bool hostUtf8) {
     for (size_t i = m.withoutMark ? kMark.size() : 0; i < file.size();) {
         if (m.asCp437 && static_cast<uint8_t>(file[i]) >= 0x80) {
             if (std::optional<std::pair<char32_t, size_t>> c = ModelDecode(file, i)) {
-                std::optional<uint8_t> b = ModelByte(c->first);
+                std::optional<uint8_t> b =
+                    platform::emulated::Cp437Byte(c->first, platform::emulated::kTextBeyondAscii);
                 if (!b) {
                     b = platform::terminal::PcCharacterOf(c->first).byte;
                     if (*b == kCr || *b == kLf || *b == kCtrlZ || *b == 0)

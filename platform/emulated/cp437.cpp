@@ -72,18 +72,19 @@ char32_t Cp437Character(uint8_t byte) {
     return byte == 0xFF ? kNoBreakSpace : kCp437[byte];
 }
 
-std::optional<uint8_t> Cp437Byte(char32_t character) {
+std::optional<uint8_t> Cp437Byte(char32_t character, uint8_t first) {
+    // Every byte but 0 by its character, in the order of (character, byte).
     using Entry = std::pair<char32_t, uint8_t>;
-    static const std::array<Entry, 128> sorted = [] {
-        std::array<Entry, 128> table{};
+    static const std::array<Entry, 255> sorted = [] {
+        std::array<Entry, 255> table{};
         for (size_t i = 0; i < table.size(); ++i) {
-            auto byte = static_cast<uint8_t>(0x80 + i);
-            table[i] = {Cp437Character(byte), byte};
+            auto byte = static_cast<uint8_t>(1 + i);
+            table[i] = {byte >= 0x80 ? Cp437Character(byte) : kCp437[byte], byte};
         }
         std::sort(table.begin(), table.end());
         return table;
     }();
-    auto it = std::lower_bound(sorted.begin(), sorted.end(), Entry{character, 0});
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), Entry{character, first});
     if (it == sorted.end() || it->first != character)
         return std::nullopt;
     return it->second;
@@ -111,7 +112,7 @@ Utf8Sequence DecodeUtf8(std::string_view bytes) {
         low = lead == 0xF0 ? 0x90 : 0x80;
         high = lead == 0xF4 ? 0x8F : 0xBF;
     } else {
-        return {Kind::Invalid};
+        return {Kind::Invalid, 0, 1};
     }
     char32_t character = static_cast<char32_t>(lead & (0x7F >> length));
     for (size_t i = 1; i < length; ++i) {
@@ -119,7 +120,7 @@ Utf8Sequence DecodeUtf8(std::string_view bytes) {
             return {Kind::Incomplete};
         uint8_t b = at(i);
         if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF))
-            return {Kind::Invalid};
+            return {Kind::Invalid, 0, static_cast<uint8_t>(i)};
         character = (character << 6) | static_cast<char32_t>(b & 0x3F);
     }
     return {Kind::Character, character, length};

@@ -21,8 +21,13 @@ uint8_t EncodeUtf8(char32_t code, char* bytes);
 // for (FFh is the no-break space that shows as a blank); other bytes as they
 // are.
 char32_t Cp437Character(uint8_t byte);
-// The byte 80h to FFh that stands for a character, if there is one.
-std::optional<uint8_t> Cp437Byte(char32_t character);
+// The byte from `first` to FFh that stands for a character, if there is
+// one: the lowest, where two do. From 80h in text, whose bytes below stand
+// for themselves; from 01h for a glyph shown on a screen, the glyphs of the
+// control bytes and of 7Fh (kCp437) included.
+std::optional<uint8_t> Cp437Byte(char32_t character, uint8_t first);
+inline constexpr uint8_t kTextBeyondAscii = 0x80; // `first` for text
+inline constexpr uint8_t kEveryGlyph = 0x01;      // `first` for glyphs
 
 // The UTF-8 sequence at the start of `bytes`: a character in shortest form
 // (no surrogates, at most U+10FFFF), the start of one that `bytes` cut
@@ -31,7 +36,9 @@ struct Utf8Sequence {
     enum class Kind : uint8_t { Character, Incomplete, Invalid };
     Kind kind = Kind::Invalid;
     char32_t character = 0;
-    uint8_t length = 0; // of a character
+    // Of a character; of an invalid sequence, the bytes up to the first
+    // that cannot continue it (the lead byte alone when it is no lead).
+    uint8_t length = 0;
 };
 Utf8Sequence DecodeUtf8(std::string_view bytes);
 

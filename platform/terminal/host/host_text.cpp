@@ -122,7 +122,8 @@ std::optional<std::string> HostTextToPc(std::string_view hostText) {
         if (s.length == 1) {
             pc += hostText[0];
         } else {
-            std::optional<uint8_t> byte = emulated::Cp437Byte(s.character);
+            std::optional<uint8_t> byte =
+                emulated::Cp437Byte(s.character, emulated::kTextBeyondAscii);
             if (!byte)
                 return std::nullopt;
             pc += static_cast<char>(*byte);
@@ -135,7 +136,7 @@ std::optional<std::string> HostTextToPc(std::string_view hostText) {
 PcCharacter PcCharacterOf(char32_t character) {
     if (character < 0x80)
         return {static_cast<uint8_t>(character), PcForm::Own};
-    if (std::optional<uint8_t> byte = emulated::Cp437Byte(character))
+    if (std::optional<uint8_t> byte = emulated::Cp437Byte(character, emulated::kTextBeyondAscii))
         return {*byte, PcForm::Own};
     char close = kNoCloseForm;
     if (character >= kLatinFirst && character < kLatinFirst + kLatinForms.size()) {

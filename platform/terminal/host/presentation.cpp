@@ -81,7 +81,7 @@ bool TextSurvey::Take(std::string_view bytes) {
             continue;
         }
         beyondAscii_ = true;
-        if (!emulated::Cp437Byte(s.character))
+        if (!emulated::Cp437Byte(s.character, emulated::kTextBeyondAscii))
             beyondCp437_ = true;
     }
     seen_ += end;

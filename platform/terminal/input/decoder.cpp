@@ -281,58 +281,25 @@ Step Escape(const uint8_t* p, size_t i, size_t n, uint8_t& legacyButton, int& re
     return Done(i + 1, KeyEvent(keys::kEsc));
 }
 
-// The code page 437 character of a Unicode character, if it has one.
-std::optional<uint8_t> Cp437Of(char32_t c) {
-    if (c == U'\u00A0')
-        return 0xFF; // no-break space
-    for (int code = 1; code < 255; ++code)
-        if (emulated::kCp437[code] == c)
-            return static_cast<uint8_t>(code);
-    return std::nullopt;
-}
-
-// A UTF-8 character as the key of its code page 437 character.
-Step DecodeUtf8(const uint8_t* p, size_t i, size_t n) {
-    uint8_t b = p[i];
-    size_t length;
-    char32_t c;
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-        c = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        c = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        c = b & 0x07;
-    } else {
-        return Done(i + 1); // a stray continuation byte or no lead byte at all
+// A UTF-8 character as the key of its code page 437 character, whose glyph
+// the terminal shows for it.
+Step Utf8Key(const uint8_t* p, size_t i, size_t n) {
+    emulated::Utf8Sequence s =
+        emulated::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(p + i), n - i));
+    switch (s.kind) {
+    case emulated::Utf8Sequence::Kind::Incomplete:
+        return Incomplete();
+    case emulated::Utf8Sequence::Kind::Invalid:
+        // A stray continuation byte or no lead byte at all, or a sequence
+        // cut by a byte that cannot continue it: that byte starts afresh.
+        return Done(i + s.length);
+    case emulated::Utf8Sequence::Kind::Character:
+        break;
     }
-    for (size_t k = 1; k < length; ++k) {
-        if (i + k >= n)
-            return Incomplete();
-        uint8_t next = p[i + k];
-        // The second byte's range rules out overlong forms, surrogates and
-        // code points past U+10FFFF.
-        uint8_t low = 0x80, high = 0xBF;
-        if (k == 1) {
-            if (b == 0xE0)
-                low = 0xA0;
-            else if (b == 0xED)
-                high = 0x9F;
-            else if (b == 0xF0)
-                low = 0x90;
-            else if (b == 0xF4)
-                high = 0x8F;
-        }
-        if (next < low || next > high)
-            return Done(i + k);
-        c = (c << 6) | (next & 0x3F);
-    }
-    std::optional<uint8_t> code = Cp437Of(c);
+    std::optional<uint8_t> code = emulated::Cp437Byte(s.character, emulated::kEveryGlyph);
     if (!code)
-        return Done(i + length);
-    return Done(i + length, KeyEvent({*code, 0}));
+        return Done(i + s.length);
+    return Done(i + s.length, KeyEvent({*code, 0}));
 }
 
 } // namespace
@@ -362,7 +329,7 @@ void Decoder::Feed(std::string_view bytes, std::vector<InputEvent>& out, std::st
         }
         Step step = b == kEscByte ? Escape(p, i, n, legacyButton_, reportsOwed_)
                     : b < 0x80    ? Done(i + 1, KeyEvent(keys::kAscii[b]))
-                                  : DecodeUtf8(p, i, n);
+                                  : Utf8Key(p, i, n);
         if (step.status == Step::Status::Incomplete)
             break;
         bool report = step.event && step.event->kind != InputEvent::Kind::Key;
