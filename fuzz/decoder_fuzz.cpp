@@ -22,14 +22,15 @@
 
 namespace {
 
+using platform::emulated::Keystroke;
 using platform::terminal::Decoder;
 using platform::terminal::InputEvent;
 namespace keys = platform::terminal::keys;
 
 std::set<std::pair<uint8_t, uint8_t>> KeyboardKeys() {
     std::set<std::pair<uint8_t, uint8_t>> all;
-    auto add = [&](keys::KeyCode code) { all.insert({code.character, code.scanCode}); };
-    for (keys::KeyCode code : keys::kAscii)
+    auto add = [&](Keystroke code) { all.insert({code.character, code.scanCode}); };
+    for (Keystroke code : keys::kAscii)
         add(code);
     for (int c = 0; c < 128; ++c) {
         if (keys::AltOf(static_cast<uint8_t>(c)).scanCode != 0)

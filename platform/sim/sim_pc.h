@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/emulated/keystroke.h"
 #include "platform/emulated/machine.h"
 
 namespace platform::sim {
@@ -51,10 +52,7 @@ struct SimConfig {
     bool outputIsDevice = true;
 };
 
-struct KeyAction {
-    uint8_t character = 0;
-    uint8_t scanCode = 0;
-};
+using KeyAction = emulated::Keystroke;
 struct MouseAction {
     uint16_t buttons = 0;
     uint16_t x = 0;

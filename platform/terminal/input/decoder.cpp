@@ -12,11 +12,10 @@ namespace platform::terminal {
 namespace {
 
 using keys::Key;
-using keys::KeyCode;
 
 constexpr uint8_t kEscByte = 0x1B;
 
-InputEvent KeyEvent(KeyCode code) {
+InputEvent KeyEvent(Keystroke code) {
     InputEvent e;
     e.kind = InputEvent::Kind::Key;
     e.key = {code.character, code.scanCode};
@@ -274,7 +273,7 @@ Step Escape(const uint8_t* p, size_t i, size_t n, uint8_t& legacyButton, int& re
     default:
         break;
     }
-    KeyCode alt = c < 0x80 ? keys::AltOf(c) : KeyCode{};
+    Keystroke alt = c < 0x80 ? keys::AltOf(c) : Keystroke{};
     if (alt.scanCode != 0)
         return Done(i + 2, KeyEvent(alt));
     // Esc on its own, followed by a key (or a second Esc) decoded afresh.

@@ -10,13 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/emulated/keystroke.h"
+
 namespace platform::terminal {
 
-struct Keystroke { // as INT 16h AH=00h gives it on a US keyboard
-    uint8_t character = 0;
-    uint8_t scanCode = 0;
-    constexpr bool operator==(const Keystroke&) const = default;
-};
+using emulated::Keystroke;
 
 // A mouse report in SGR terms. Terminals without SGR coordinates (X10 and
 // urxvt encodings) are read too; their releases name the last button pressed.

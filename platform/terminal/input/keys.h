@@ -6,19 +6,17 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/emulated/keystroke.h"
+
 namespace platform::terminal::keys {
 
-struct KeyCode {
-    uint8_t character = 0;
-    uint8_t scanCode = 0;
-    constexpr bool operator==(const KeyCode&) const = default;
-};
+using emulated::Keystroke;
 
 // The keystroke of each ASCII byte a terminal sends for a key. The control
 // bytes are the Ctrl letters (Ctrl+A = 01h/1Eh) except those that are keys of
 // their own on a terminal: Backspace (08h and 7Fh), Tab, Enter and Esc.
 // clang-format off
-constexpr std::array<KeyCode, 128> kAscii = {{
+constexpr std::array<Keystroke, 128> kAscii = {{
     // 00h-07h: Ctrl+2, Ctrl+A ... Ctrl+G
     {0x00, 0x03}, {0x01, 0x1E}, {0x02, 0x30}, {0x03, 0x2E}, {0x04, 0x20}, {0x05, 0x12}, {0x06, 0x21}, {0x07, 0x22},
     // 08h-0Fh: Backspace, Tab, Ctrl+J, Ctrl+K, Ctrl+L, Enter, Ctrl+N, Ctrl+O
@@ -57,7 +55,7 @@ constexpr std::array<KeyCode, 128> kAscii = {{
 // Alt with a printable key gives character 0 and the key's scan code, except
 // on the top row, where Alt+1 ... Alt+= have codes of their own (78h-83h).
 // Alt+Space gives no code of its own.
-constexpr KeyCode AltOf(uint8_t ascii) {
+constexpr Keystroke AltOf(uint8_t ascii) {
     if (ascii <= 0x20 || ascii >= 0x7F)
         return {};
     uint8_t scan = kAscii[ascii].scanCode;
@@ -67,11 +65,11 @@ constexpr KeyCode AltOf(uint8_t ascii) {
 }
 
 // Alt with the keys that send control bytes.
-constexpr KeyCode kAltBackspace{0x00, 0x0E};
-constexpr KeyCode kAltEnter{0x00, 0x1C};
-constexpr KeyCode kAltTab{0x00, 0xA5};
-constexpr KeyCode kEsc{0x1B, 0x01};
-constexpr KeyCode kEnter{0x0D, 0x1C};
+constexpr Keystroke kAltBackspace{0x00, 0x0E};
+constexpr Keystroke kAltEnter{0x00, 0x1C};
+constexpr Keystroke kAltTab{0x00, 0xA5};
+constexpr Keystroke kEsc{0x1B, 0x01};
+constexpr Keystroke kEnter{0x0D, 0x1C};
 
 // The keys without a character of their own, each with the codes the BIOS
 // gives for it alone and with Shift, Ctrl or Alt.
@@ -83,7 +81,7 @@ enum class Key : uint8_t {
 // clang-format on
 
 struct ExtendedKey {
-    KeyCode plain, shift, ctrl, alt;
+    Keystroke plain, shift, ctrl, alt;
 };
 
 // clang-format off
@@ -120,7 +118,7 @@ constexpr std::array<ExtendedKey, 24> kExtended = {{
 enum Modifier : uint8_t { kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8 };
 
 // The BIOS lets Alt win over Ctrl and Ctrl over Shift; Meta counts as Alt.
-constexpr KeyCode Modified(Key key, uint8_t modifiers) {
+constexpr Keystroke Modified(Key key, uint8_t modifiers) {
     const ExtendedKey& k = kExtended[static_cast<uint8_t>(key)];
     if (modifiers & (kAlt | kMeta))
         return k.alt;
@@ -180,7 +178,7 @@ constexpr auto kTildeNumbers = std::to_array<NumberKey>({
 // scan codes (Num Lock on).
 struct KeypadKey {
     char final;
-    KeyCode code;
+    Keystroke code;
 };
 
 // clang-format off
