@@ -15,14 +15,15 @@
 
 #include "menu/console/console.h"
 #include "menu/program.h"
+#include "platform/emulated/page_geometry.h"
 #include "platform/sim/sim_pc.h"
 #include "toolkit/dos/dos_error.h"
 #include "toolkit/screen/toolkit_state.h"
 
 namespace {
 
-constexpr int kColumns = 80;
-constexpr int kTextRows = 24;
+using platform::emulated::kColumns;
+using platform::emulated::kTextRows;
 constexpr uint32_t kColourVideo = 0xB8000;
 constexpr uint32_t kVideoSize = 0x8000; // B800:0000 to B800:7FFF, all pages
 

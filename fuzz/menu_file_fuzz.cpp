@@ -26,6 +26,7 @@
 #include "menu/console/files.h"
 #include "menu/console/text.h"
 #include "menu/program.h"
+#include "platform/emulated/page_geometry.h"
 #include "platform/limits.h"
 #include "platform/sim/sim_pc.h"
 #include "toolkit/dos/dos_error.h"
@@ -82,8 +83,8 @@ __attribute__((no_sanitize("coverage"))) void ModelLines(const std::string& file
 // are the character bytes themselves.
 __attribute__((no_sanitize("coverage"))) bool PageShows(platform::sim::SimPc& pc,
                                                         std::string_view text) {
-    constexpr int kRows = 25;
-    constexpr int kColumns = 80;
+    using platform::emulated::kColumns;
+    using platform::emulated::kRows;
     const uint8_t* page = pc.machine().VideoPage(0);
     for (int row = 0; row < kRows; ++row) {
         char cells[kColumns];

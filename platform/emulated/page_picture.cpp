@@ -3,12 +3,11 @@
 #include <cstdio>
 
 #include "platform/emulated/cp437.h"
+#include "platform/emulated/page_geometry.h"
 
 namespace platform::emulated {
 
 namespace {
-constexpr int kRows = 25;
-constexpr int kColumns = 80;
 
 const uint8_t* Cell(const uint8_t* page, int row, int column) {
     return page + 2 * ((row - 1) * kColumns + (column - 1));

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/emulated/page_geometry.h"
 #include "platform/terminal/render/sgr.h"
 
 namespace platform::terminal {
@@ -18,7 +19,8 @@ struct Cell {
     constexpr bool operator==(const Cell&) const = default;
 };
 
-constexpr int kColumns = 80, kRows = 25;
+using emulated::kColumns;
+using emulated::kRows;
 using Page = std::array<Cell, kColumns * kRows>;
 // A look and a flag a cell of the page.
 using PageLooks = std::array<CellLook, kColumns * kRows>;

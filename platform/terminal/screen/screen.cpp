@@ -16,7 +16,7 @@ namespace {
 
 bool ClearsTextArea(const Registers& in) {
     return in.ah() == video::kScrollUp && in.al() == 0 && in.ch() == 0 && in.cl() == 0 &&
-           in.dh() >= Screen::kTextRows - 1 && in.dl() >= kColumns - 1;
+           in.dh() >= kTextRows - 1 && in.dl() >= kColumns - 1;
 }
 
 } // namespace

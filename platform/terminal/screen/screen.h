@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/emulated/machine.h"
+#include "platform/emulated/page_geometry.h"
 #include "platform/registers.h"
 #include "platform/terminal/render/renderer.h"
 #include "platform/terminal/screen/stream.h"
@@ -28,9 +29,11 @@
 
 namespace platform::terminal {
 
+using emulated::kCells;
+using emulated::kTextRows;
+
 class Screen {
 public:
-    static constexpr uint8_t kTextRows = 24; // the console's text area, rows 1 to 24
     static constexpr uint8_t kBlankAttribute = 0x07;
 
     // `mouseReportsEnded` is called each time mouse reporting goes off: what
@@ -67,8 +70,6 @@ public:
     Position ConsoleCursor() const;
 
 private:
-    static constexpr int kCells = kColumns * kRows;
-
     void EnterPageMode();
     // The rows of the page the terminal must show: 24, or 25 when row 25
     // holds anything.

@@ -1,15 +1,14 @@
 #include "platform/terminal/screen/stream.h"
 
 #include "platform/emulated/cp437.h"
+#include "platform/emulated/page_geometry.h"
 #include "platform/services.h"
 #include "platform/terminal/tty/escapes.h"
 
 namespace platform::terminal {
 
-namespace {
-constexpr int kColumns = 80;
-constexpr int kTextRows = 24;
-} // namespace
+using emulated::kColumns;
+using emulated::kTextRows;
 
 void StreamOutput::MoveTo(uint8_t row, uint8_t column) {
     if (row > row_) {
