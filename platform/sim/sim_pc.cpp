@@ -9,6 +9,7 @@
 #include "platform/emulated/dos_name_resolver.h"
 #include "platform/emulated/dos_names.h"
 #include "platform/emulated/page_picture.h"
+#include "platform/emulated/regular_file.h"
 #include "platform/services.h"
 
 namespace platform::sim {
@@ -225,7 +226,7 @@ DosResult SimPc::FindFirst(const char* name, uint16_t attributes) {
     std::error_code ec;
     constexpr uint8_t kHiddenOrSystem = 0x06;
     for (const auto& entry : fs::directory_iterator(path.parent_path(), ec)) {
-        if (!entry.is_regular_file() ||
+        if (!emulated::IsRegularFile(entry.path().string()) ||
             !emulated::WildcardMatch(pattern, entry.path().filename().string()))
             continue;
         auto found = attributes_.find(entry.path().lexically_normal());

@@ -1,10 +1,9 @@
 #include "platform/terminal/host/arguments.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <string_view>
 
+#include "platform/emulated/regular_file.h"
 #include "platform/services.h"
 #include "platform/terminal/host/host_text.h"
 
@@ -91,16 +90,16 @@ PcCommandLine CommandLineForPc(const std::vector<std::string>& arguments,
 }
 
 std::optional<std::string> RegularFileAt(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0)
-        return S_ISREG(st.st_mode) ? std::optional(path) : std::nullopt;
+    emulated::PathKind kind = emulated::KindOf(path);
+    if (kind.error == 0)
+        return kind.regular ? std::optional(path) : std::nullopt;
     // Spelt in another case: the program finds each part of a name
     // case-insensitively, so such a path names the file all the same.
     std::string dosName = path;
     std::replace(dosName.begin(), dosName.end(), '/', '\\');
     uint16_t error = 0;
     std::optional<std::string> resolved = ResolveName(dosName, false, error);
-    if (resolved && stat(resolved->c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (resolved && emulated::IsRegularFile(*resolved))
         return resolved;
     return std::nullopt;
 }

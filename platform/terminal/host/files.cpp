@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/emulated/dos_name_resolver.h"
+#include "platform/emulated/regular_file.h"
 #include "platform/services.h"
 #include "platform/terminal/host/host_text.h"
 
@@ -47,11 +47,6 @@ DosResult Critical(uint8_t code) {
     r.error = dos::kFailOnCritical;
     r.critical = code;
     return r;
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Surveys the file's data once, from the start; the survey stops where what
@@ -93,7 +88,7 @@ std::optional<Location> Locate(const HostNaming& naming, const char* name, bool 
         if (SameIgnoringCase(shortName.pcName, name))
             return AsItStands(shortName.hostPath);
     for (const ShortName& given : naming.hostPaths)
-        if (SameIgnoringCase(given.pcName, name) && IsRegularFile(given.hostPath))
+        if (SameIgnoringCase(given.pcName, name) && emulated::IsRegularFile(given.hostPath))
             return AsItStands(given.hostPath);
     std::optional<ResolvedName> r = Resolve(
         naming.codeset.Translates(name) ? PcTextToHost(name) : std::string(name), keepLast, error);
@@ -183,11 +178,11 @@ DosResult HostFiles::FindFirst(const char* name) {
         path = JoinPath(r.directory, *entry);
     }
     if (!path.empty()) {
-        struct stat st {};
-        if (stat(path.c_str(), &st) != 0)
-            return errno == ENOENT ? DosResult::Failed(dos::kFileNotFound)
-                                   : FromErrno(errno, FileOperation::Search);
-        if (!S_ISREG(st.st_mode))
+        emulated::PathKind kind = emulated::KindOf(path);
+        if (kind.error != 0)
+            return kind.error == ENOENT ? DosResult::Failed(dos::kFileNotFound)
+                                        : FromErrno(kind.error, FileOperation::Search);
+        if (!kind.regular)
             return DosResult::Failed(dos::kFileNotFound);
         found_ = Found{name, std::move(path)};
         return DosResult::Ok();
@@ -198,7 +193,7 @@ DosResult HostFiles::FindFirst(const char* name) {
     bool found = false;
     while (dirent* entry = readdir(dir)) {
         if (WildcardMatch(r.last, entry->d_name) &&
-            IsRegularFile(JoinPath(r.directory, entry->d_name))) {
+            emulated::IsRegularFile(JoinPath(r.directory, entry->d_name))) {
             found = true;
             break;
         }
@@ -238,8 +233,7 @@ DosResult HostFiles::OpenPath(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return FromErrno(errno, FileOperation::Open);
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!emulated::IsRegularFile(fd)) {
         close(fd);
         return DosResult::Failed(dos::kAccessDenied);
     }
