@@ -36,6 +36,7 @@
 namespace {
 
 using platform::terminal::DosResult;
+using platform::terminal::HostCodeset;
 using platform::terminal::HostFiles;
 using platform::terminal::HostNaming;
 
@@ -205,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fclose(out);
     }
 
-    HostFiles files(HostNaming{hostUtf8, {{"Z:FUZZ.CFG", FilePath()}}, {}});
+    HostFiles files(HostNaming{HostCodeset::Known(hostUtf8), {{"Z:FUZZ.CFG", FilePath()}}, {}});
     DosResult opened = files.Open("Z:FUZZ.CFG");
     if (opened.error != 0)
         Fail("the file does not open");

@@ -78,7 +78,7 @@ struct ShortName {
 };
 
 struct HostNaming {
-    HostCodeset codeset = false;
+    HostCodeset codeset = HostCodeset::Known(false);
     std::vector<ShortName> shortNames; // the terminal PC's own, for files it cannot name
     // The host paths of the command line, under the names the PC was given
     // for them: a name the program asks for as given (in any case) is the
@@ -102,6 +102,10 @@ public:
     // the first line of the text file read last that was presented as
     // `pcText`, when that file had stand-ins; otherwise, on a UTF-8 host,
     // its bytes 80h to FFh as their UTF-8 characters.
+    // The program opens no file but its menu file, which it reads whole
+    // before it shows the menu a command is picked from, so the file read
+    // last is the one the command line came from: the way back for its
+    // text is the way it came in.
     std::string HostCommandLine(std::string_view pcText) const;
     // The host file opened last, how it is presented, and what its
     // characters are.

@@ -11,9 +11,8 @@ namespace platform::terminal {
 
 class HostCodeset {
 public:
-    // A given answer: not explicit, so that a bool stands for the codeset
-    // it says.
-    HostCodeset(bool utf8) : utf8_(utf8) {}
+    // An answer known beforehand: the host's text is UTF-8, or it is not.
+    static HostCodeset Known(bool utf8) { return HostCodeset(utf8); }
     // The locale's answer, asked when it is first needed.
     static HostCodeset OfLocale() { return HostCodeset(); }
 
@@ -24,6 +23,7 @@ public:
 
 private:
     HostCodeset() = default;
+    explicit HostCodeset(bool utf8) : utf8_(utf8) {}
     mutable std::optional<bool> utf8_;
 };
 

@@ -208,10 +208,10 @@ std::optional<Position> Input::AwaitCursor(std::string* keys) {
 }
 
 std::string Input::KeysForCommand(bool reported, uint16_t heldButtons) {
-    return reported ? TakeMouseReports(heldButtons) : decoder_.TakePending();
+    return reported ? KeysPastMouseReports(heldButtons) : decoder_.TakePending();
 }
 
-std::string Input::TakeMouseReports(uint16_t heldButtons) {
+std::string Input::KeysPastMouseReports(uint16_t heldButtons) {
     std::string keys;
     std::vector<InputEvent> events;
     // A button still down (the second press of a double click): its release

@@ -107,7 +107,9 @@ private:
     // nothing came by then. Signals stay pending.
     bool ReadBefore(std::chrono::steady_clock::time_point deadline, std::vector<InputEvent>& events,
                     std::string* others = nullptr);
-    std::string TakeMouseReports(uint16_t heldButtons);
+    // The mouse reports on their way taken in and dropped; the keys among
+    // them, as typed.
+    std::string KeysPastMouseReports(uint16_t heldButtons);
 
     Terminal& terminal_;
     Outgoing& out_;

@@ -64,7 +64,7 @@ protected:
         char* text = nullptr;
         size_t size = 0;
         std::FILE* out = open_memstream(&text, &size);
-        int status = RunCheck(files, HostCodeset(utf8), out);
+        int status = RunCheck(files, HostCodeset::Known(utf8), out);
         std::fclose(out);
         std::vector<std::string> lines;
         std::string all(text, size);

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 HostNaming Naming(bool utf8, std::vector<ShortName> shortNames = {},
                   std::vector<ShortName> hostPaths = {}) {
-    return HostNaming{utf8, std::move(shortNames), std::move(hostPaths)};
+    return HostNaming{HostCodeset::Known(utf8), std::move(shortNames), std::move(hostPaths)};
 }
 
 class HostFilesTest : public ::testing::Test {

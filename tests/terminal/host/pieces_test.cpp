@@ -67,7 +67,8 @@ TEST(CommandLineForPc, ArgumentsJoinedWithHostPathsAsDosNames) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        PcCommandLine line = CommandLineForPc(row.arguments, false, regularFile);
+        PcCommandLine line =
+            CommandLineForPc(row.arguments, HostCodeset::Known(false), regularFile);
         EXPECT_EQ(line.tail, row.tail);
         std::vector<std::string> hostPaths;
         for (const ShortName& given : line.hostPaths) {
@@ -98,7 +99,8 @@ TEST(CommandLineForPc, Utf8ArgumentsReachThePcInCodePage437WhenTheyCan) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(CommandLineForPc({row.argument}, row.hostUtf8, none).tail, row.tail);
+        EXPECT_EQ(CommandLineForPc({row.argument}, HostCodeset::Known(row.hostUtf8), none).tail,
+                  row.tail);
     }
 }
 
@@ -143,7 +145,7 @@ TEST(CommandLineForPc, FilesThePcCannotNameGetShortNames) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        PcCommandLine line = CommandLineForPc(row.arguments, true, regularFile);
+        PcCommandLine line = CommandLineForPc(row.arguments, HostCodeset::Known(true), regularFile);
         EXPECT_EQ(line.tail, row.tail);
         std::vector<std::string> hostPaths;
         for (const ShortName& s : line.shortNames) {
@@ -165,7 +167,7 @@ TEST(CommandLineForPc, OnlyArgumentsThatReachTheTailAreLookedUp) {
         looked.push_back(p);
         return std::nullopt;
     };
-    PcCommandLine line = CommandLineForPc(arguments, true, regularFile);
+    PcCommandLine line = CommandLineForPc(arguments, HostCodeset::Known(true), regularFile);
     ASSERT_FALSE(looked.empty());
     for (const std::string& p : looked)
         EXPECT_LT(line.tail.find(" " + p), 126u) << p;
