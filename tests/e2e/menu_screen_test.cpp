@@ -1,8 +1,8 @@
 // The menu screen as a terminal shows it: layout, colours, glyphs, keys,
 // mouse and resizing.
+#include <chrono>
 #include <csignal>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/harness/e2e_test.h"
@@ -336,7 +336,7 @@ TEST_F(E2eTest, TwoClicksOnAnEntryRunItWhenLessThanEightTicksApart) {
 TEST_F(E2eTest, QuickClicksThatAreNoDoubleClickRunNothing) {
     struct Row {
         const char* name;
-        std::vector<int> rows; // clicked at column 12, 80 ms apart
+        std::vector<int> rows; // clicked at column 12, a tick apart
         int highlightedRow;
     };
     const Row rows[] = {
@@ -346,15 +346,21 @@ TEST_F(E2eTest, QuickClicksThatAreNoDoubleClickRunNothing) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        PtyTerminal& t = StartMenu(30);
+        SteppedClock clock;
+        LaunchOptions options;
+        options.environment.push_back(clock.Variable());
+        PtyTerminal& t = StartMenu(30, options);
         for (size_t i = 0; i < row.rows.size(); ++i) {
-            if (i > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(80));
+            if (i > 0) {
+                ASSERT_TRUE(t.WaitInputRead()) << Screen();
+                clock.Step(1);
+            }
             t.Click(12, row.rows[i]);
         }
         ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == row.highlightedRow; })) << Screen();
         t.WaitInputRead();
-        t.Settle(std::chrono::milliseconds(600));
+        // A command that started would have shown by now.
+        t.Settle(std::chrono::milliseconds(300));
         EXPECT_TRUE(t.Contains("Z7 Menu System")) << "nothing ran" << Screen();
         EXPECT_FALSE(t.Contains("Please press a key")) << Screen();
     }
