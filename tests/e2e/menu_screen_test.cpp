@@ -308,9 +308,7 @@ TEST_F(E2eTest, TwoClicksOnAnEntryRunItWhenLessThanEightTicksApart) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SteppedClock clock;
-        LaunchOptions options;
-        options.environment.push_back(clock.Variable());
-        PtyTerminal& t = StartMenu(30, options);
+        PtyTerminal& t = StartMenu(30, clock.Options());
         clock.Step(9);   // the menu's start is no press
         t.Click(12, 10); // entry 5
         ASSERT_TRUE(t.WaitFor([&] { return HighlightedRow(t) == 10; })) << Screen();
@@ -347,9 +345,7 @@ TEST_F(E2eTest, QuickClicksThatAreNoDoubleClickRunNothing) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SteppedClock clock;
-        LaunchOptions options;
-        options.environment.push_back(clock.Variable());
-        PtyTerminal& t = StartMenu(30, options);
+        PtyTerminal& t = StartMenu(30, clock.Options());
         for (size_t i = 0; i < row.rows.size(); ++i) {
             if (i > 0) {
                 ASSERT_TRUE(t.WaitInputRead()) << Screen();

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
+
+#include "tests/e2e/harness/pty_terminal.h"
 
 namespace z7e2e {
 
@@ -17,8 +18,11 @@ public:
     SteppedClock(const SteppedClock&) = delete;
     SteppedClock& operator=(const SteppedClock&) = delete;
 
-    // The variable for the program's environment (LaunchOptions::environment).
-    std::pair<std::string, std::string> Variable() const { return {"Z7_TEST_CLOCK", path_}; }
+    // `options` with the program's clock this one.
+    LaunchOptions Options(LaunchOptions options = {}) const {
+        options.environment.emplace_back("Z7_TEST_CLOCK", path_);
+        return options;
+    }
     void Step(uint32_t ticks) { Set(ticks_ + ticks); }
     uint32_t Ticks() const { return ticks_; }
 
