@@ -102,13 +102,8 @@ TEST_F(E2eTest, AfterCtrlZAndFgTheCursorIsBackOnTheCurrentEntry) {
     if (std::system("command -v bash >/dev/null") != 0)
         GTEST_SKIP() << "bash is missing";
     WriteFile("Z7MENU.CFG", NumberedMenu(30));
-    LaunchOptions options;
-    options.shellCommand = "exec bash --norc --noprofile -i";
-    options.environment = {{"PS1", "$ "}};
-    PtyTerminal& t = Start(options);
-    ASSERT_TRUE(t.WaitForText("$ ")) << t.Picture();
-    t.Type("\"$Z7MENU\"\r");
-    ASSERT_TRUE(t.WaitForText("Entry 01")) << t.Picture();
+    ASSERT_TRUE(StartUnderShell("Entry 01")) << Screen();
+    PtyTerminal& t = terminal();
     t.Type(std::string(kDown) + kDown);
     Check(t, {"Down twice", nullptr, 8, 8, 3}, Screen());
     t.Type("\x1a");

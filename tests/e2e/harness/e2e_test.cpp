@@ -120,6 +120,16 @@ PtyTerminal& E2eTest::StartMenu(int entries, LaunchOptions options) {
     return t;
 }
 
+bool E2eTest::StartUnderShell(const std::string& shown, LaunchOptions options) {
+    options.shellCommand = "exec bash --norc --noprofile -i";
+    options.environment.emplace_back("PS1", "$ ");
+    PtyTerminal& t = Start(options);
+    if (!t.WaitForText("$ "))
+        return false;
+    t.Type("\"$Z7MENU\"\r");
+    return t.WaitForText(shown);
+}
+
 void E2eTest::WaitPastDoubleClick() {
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
 }

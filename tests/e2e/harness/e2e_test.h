@@ -44,6 +44,10 @@ protected:
     // Starts it on NumberedMenu(entries) and waits for the menu.
     PtyTerminal& StartMenu(int entries = 30, LaunchOptions options = {});
     PtyTerminal& terminal() { return *terminal_; }
+    // Starts an interactive bash (its prompt "$ ", `options` added) in the
+    // test's directory and, at its prompt, the program as a job of the
+    // shell's; false unless `shown` shows then.
+    bool StartUnderShell(const std::string& shown, LaunchOptions options = {});
 
     // Waits longer than a double click may take (8 ticks), so that the next
     // press is a first one.

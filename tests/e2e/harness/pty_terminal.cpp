@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -66,7 +67,9 @@ std::string Colour::Text() const {
 }
 
 PtyTerminal::PtyTerminal(const std::string& program, const LaunchOptions& options)
-    : rows_(options.rows), columns_(options.columns) {
+    : rows_(options.rows), columns_(options.columns), answerDelay_(options.answerDelay),
+      answerCopies_(options.answerCopies), answerCutPause_(options.answerCutPause),
+      garble_(options.garble) {
     struct winsize size {};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(columns_);
@@ -81,6 +84,7 @@ PtyTerminal::PtyTerminal(const std::string& program, const LaunchOptions& option
     screen_ = vterm_obtain_screen(vterm_);
     callbacks_.settermprop = &PtyTerminal::OnProperty;
     callbacks_.sb_pushline = &PtyTerminal::OnPushLine;
+    callbacks_.bell = &PtyTerminal::OnBell;
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
@@ -154,9 +158,35 @@ int PtyTerminal::OnProperty(VTermProp prop, VTermValue* value, void* self) {
     return 1;
 }
 
-// What libvterm answers goes back to the program as the terminal's input.
+int PtyTerminal::OnBell(void* self) {
+    ++static_cast<PtyTerminal*>(self)->bells_;
+    return 1;
+}
+
+// What libvterm answers goes back to the program as the terminal's input,
+// at once or as the test has the terminal answer.
 void PtyTerminal::OnAnswer(const char* bytes, size_t length, void* self) {
-    static_cast<PtyTerminal*>(self)->Type(std::string_view(bytes, length));
+    auto* t = static_cast<PtyTerminal*>(self);
+    std::string answer(bytes, length);
+    if (t->garble_)
+        answer = t->garble_(answer);
+    std::string copies;
+    for (int i = 0; i < t->answerCopies_; ++i)
+        copies += answer;
+    Clock::time_point due = Clock::now() + t->answerDelay_;
+    size_t cut = t->answerCutPause_.count() > 0 ? copies.size() / 2 : copies.size();
+    t->answers_.push_back(Answer{due, copies.substr(0, cut)});
+    if (cut < copies.size())
+        t->answers_.push_back(Answer{due + t->answerCutPause_, copies.substr(cut)});
+    t->SendDueAnswers();
+}
+
+void PtyTerminal::SendDueAnswers() {
+    Clock::time_point now = Clock::now();
+    size_t sent = 0;
+    while (sent < answers_.size() && answers_[sent].due <= now)
+        Type(answers_[sent++].bytes);
+    answers_.erase(answers_.begin(), answers_.begin() + static_cast<std::ptrdiff_t>(sent));
 }
 
 int PtyTerminal::OnPushLine(int columns, const VTermScreenCell* cells, void* self) {
@@ -212,17 +242,28 @@ void PtyTerminal::Signal(int signal) {
 }
 
 bool PtyTerminal::ReadSome(std::chrono::milliseconds wait) {
-    struct pollfd fd = {master_, POLLIN, 0};
-    int ready = poll(&fd, 1, static_cast<int>(wait.count()));
-    if (ready <= 0 || !(fd.revents & POLLIN))
-        return false;
-    char buffer[8192];
-    ssize_t n = read(master_, buffer, sizeof buffer);
-    if (n <= 0)
-        return false;
-    output_.append(buffer, static_cast<size_t>(n));
-    vterm_input_write(vterm_, buffer, static_cast<size_t>(n));
-    return true;
+    Clock::time_point end = Clock::now() + wait;
+    for (;;) {
+        SendDueAnswers();
+        // An answer falling due cuts the poll short, not the wait.
+        Clock::time_point until = end;
+        if (!answers_.empty())
+            until = std::min(until, answers_.front().due);
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        struct pollfd fd = {master_, POLLIN, 0};
+        int ready = poll(&fd, 1, static_cast<int>(std::max<long>(left.count(), 0)));
+        if (ready > 0 && (fd.revents & POLLIN)) {
+            char buffer[8192];
+            ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            output_.append(buffer, static_cast<size_t>(n));
+            vterm_input_write(vterm_, buffer, static_cast<size_t>(n));
+            return true;
+        }
+        if (ready != 0 || Clock::now() >= end)
+            return false;
+    }
 }
 
 void PtyTerminal::Settle(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {

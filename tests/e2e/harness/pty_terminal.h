@@ -2,7 +2,10 @@
 // and feeds its output to libvterm, which plays the terminal. Tests type
 // keys, send SGR mouse reports, resize, and read the emulated screen's cells.
 // The terminal answers the program's queries (a cursor position report) as
-// it reads the program's output, unless told to stay silent.
+// it reads the program's output, unless told to stay silent; it may also be
+// told to answer late, more than once, or garbled, as slow links and odd
+// terminals do. A late answer goes out while the test reads the output (in
+// Settle, WaitFor and the other waits), not while the test sleeps.
 //
 // Screen dumps (Dump, DumpText) are plain UTF-8 text of 3 x N lines for a
 // terminal of N rows and M columns:
@@ -55,6 +58,14 @@ struct LaunchOptions {
     std::string shellCommand;
     // false: a terminal that never answers a query.
     bool answersQueries = true;
+    // How the terminal answers, when it does: each answer this late, sent
+    // this many times in a row, and, with a pause, cut in two (the first
+    // half, then the rest after the pause). `garble` changes the bytes of
+    // each answer first.
+    std::chrono::milliseconds answerDelay{0};
+    int answerCopies = 1;
+    std::chrono::milliseconds answerCutPause{0};
+    std::function<std::string(const std::string&)> garble;
 };
 
 class PtyTerminal {
@@ -124,15 +135,27 @@ public:
     std::string_view OutputSinceMark() const { return std::string_view(output_).substr(mark_); }
     // Lines that scrolled off the top of the screen.
     const std::vector<std::string>& Scrollback() const { return scrollback_; }
+    // The bells the terminal has rung.
+    int Bells() const { return bells_; }
+    // The terminal's answers queued to go out later.
+    bool AnswersOwed() const { return !answers_.empty(); }
 
     // The modes of the terminal before the program started and now.
     const struct termios& InitialModes() const { return initial_; }
     struct termios CurrentModes() const;
 
 private:
+    // Bytes of an answer and when they go out.
+    struct Answer {
+        Clock::time_point due;
+        std::string bytes;
+    };
+
     bool ReadSome(std::chrono::milliseconds wait);
+    void SendDueAnswers();
     static int OnProperty(VTermProp prop, VTermValue* value, void* self);
     static int OnPushLine(int columns, const VTermScreenCell* cells, void* self);
+    static int OnBell(void* self);
     static void OnAnswer(const char* bytes, size_t length, void* self);
 
     int master_ = -1;
@@ -150,6 +173,12 @@ private:
     std::string output_;
     size_t mark_ = 0;
     std::vector<std::string> scrollback_;
+    int bells_ = 0;
+    std::chrono::milliseconds answerDelay_;
+    int answerCopies_;
+    std::chrono::milliseconds answerCutPause_;
+    std::function<std::string(const std::string&)> garble_;
+    std::vector<Answer> answers_; // in the order they go out
     struct termios initial_ {};
 };
 
