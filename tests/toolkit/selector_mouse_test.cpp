@@ -104,7 +104,8 @@ TEST_F(ListTest, ScriptedPressesGiveTheResultAndTheCurrentItem) {
              },
          .result = 1003,
          .current = 4},
-        {.name = "presses on either side of the fall at midnight are no double click",
+        // 1800AEh, 1800AFh, 0, 1: three ticks apart across midnight.
+        {.name = "presses 3 ticks apart on either side of the fall at midnight are a double click",
          .startTicks = 0x1800A0,
          .script =
              [](sim::SimPc& p) {
@@ -112,6 +113,18 @@ TEST_F(ListTest, ScriptedPressesGiveTheResultAndTheCurrentItem) {
                  Press(p, 2).Ticks(1);
                  Release(p, 2);
                  p.Ticks(TicksFromTo(0x1800AF, 1));
+                 Press(p, 2).Key(z7test::kEsc);
+             },
+         .result = 1003,
+         .current = 2},
+        {.name = "presses 8 ticks apart on either side of the fall at midnight are no double click",
+         .startTicks = 0x1800A0,
+         .script =
+             [](sim::SimPc& p) {
+                 p.Ticks(12);
+                 Press(p, 2).Ticks(1);
+                 Release(p, 2);
+                 p.Ticks(TicksFromTo(0x1800AD, 4));
                  Press(p, 2).Key(z7test::kEsc);
              },
          .result = 27,

@@ -15,11 +15,20 @@ constexpr uint16_t kRightAlone = 2;
 constexpr uint16_t kMiddleAlone = 4;
 constexpr uint16_t kDoubleClickTicks = 8;
 
+// The count falls back to 0 when it reaches 1800B0h, at midnight: its low
+// word then skips the B0h ticks from 00B0h to FFFFh.
+constexpr uint16_t kMidnightSkip = 0x00B0;
+
 // Tick stamps are the low 16 bits of a count that wraps every 65536 ticks
 // and falls back to 0 at midnight, so they are compared by their difference
-// modulo 65536: `later` is later than `earlier` by 1 to 32767 ticks.
+// modulo 65536: `later` is later than `earlier` by 1 to 32767 ticks. A stamp
+// that looks earlier by no more than the low word skips at midnight was
+// taken after the fall, so a double click across midnight is timed whole.
 uint16_t TicksBetween(uint16_t earlier, uint16_t later) {
-    return static_cast<uint16_t>(later - earlier);
+    uint16_t d = static_cast<uint16_t>(later - earlier);
+    if (d > 0xFFFF - kMidnightSkip)
+        d = static_cast<uint16_t>(d + kMidnightSkip);
+    return d;
 }
 bool IsLater(uint16_t later, uint16_t earlier) {
     uint16_t d = TicksBetween(earlier, later);
@@ -87,10 +96,8 @@ std::optional<int16_t> MouseStep(const SelectorWindow& window, int16_t& row, int
         column = static_cast<int16_t>(mouseColumn + 1);
         return code;
     };
-    if (buttons == kRightAlone)
-        return report(kRightPress);
-    if (buttons == kMiddleAlone)
-        return report(kMiddlePress);
+    if (buttons != kLeftAlone)
+        return report(buttons == kRightAlone ? kRightPress : kMiddlePress);
 
     std::optional<uint16_t> item = ItemUnder(window, mouseRow, mouseColumn);
     if (!item)

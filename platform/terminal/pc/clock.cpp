@@ -9,21 +9,53 @@
 
 namespace platform::terminal {
 
-uint32_t TicksNow() {
-    // The local time of day changes its offset from the epoch only at a
-    // second's start (a new day, a change of daylight saving time), so it is
-    // looked up once a second: the program reads the clock in tight loops.
-    static time_t second = -1;
-    static int64_t secondsSinceMidnight = 0;
+namespace {
+
+int64_t Microseconds(const struct timespec& t) {
+    return int64_t{t.tv_sec} * 1000000 + t.tv_nsec / 1000;
+}
+
+// The boot-time clock is monotonic and, unlike CLOCK_MONOTONIC, goes on while
+// the machine sleeps, so the count keeps to midnight across a suspend.
+int64_t MonotonicNow() {
     struct timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_sec != second) {
-        struct tm local {};
-        localtime_r(&now.tv_sec, &local);
-        secondsSinceMidnight = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-        second = now.tv_sec;
-    }
-    return TicksAt(secondsSinceMidnight * 1000000 + now.tv_nsec / 1000);
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return Microseconds(now);
+}
+
+struct Origin {
+    int64_t monotonic = 0;     // when the local time was read
+    int64_t sinceMidnight = 0; // the local time of day then
+};
+
+Origin ReadOrigin() {
+    Origin origin;
+    struct timespec wall {};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    origin.monotonic = MonotonicNow();
+    struct tm local {};
+    localtime_r(&wall.tv_sec, &local);
+    origin.sinceMidnight =
+        int64_t{local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec} * 1000000 +
+        wall.tv_nsec / 1000;
+    return origin;
+}
+
+} // namespace
+
+int64_t MicrosecondsSinceMidnight() {
+    static const Origin origin = ReadOrigin();
+    return (origin.sinceMidnight + MonotonicNow() - origin.monotonic) % kMicrosecondsPerDay;
+}
+
+uint32_t TicksNow() {
+    return TicksOfDay(MicrosecondsSinceMidnight());
+}
+
+int64_t MicrosecondsToNextTick() {
+    int64_t now = MicrosecondsSinceMidnight();
+    int64_t next = NextTickAt(TicksOfDay(now));
+    return next > now ? next - now : 1;
 }
 
 TickSource ClockFor(const char* testClock) {
