@@ -5,14 +5,20 @@
 // - no more events than bytes; every keystroke is one a PC keyboard can give;
 //   every mouse report is well formed; no more cursor position reports than
 //   were asked for (the input's first byte says how many);
-// - the bytes handed on as not being reports do not depend on the split
-//   either, and hold every byte of the input that no report took;
 // - after Flush nothing waits, and the decoder reads a plain key and a cursor
-//   key correctly again; without Flush, when nothing waits, so it does at once.
+//   key correctly again; without Flush, when nothing waits, so it does at once;
+// - answers and mouse reports put in at random points where nothing waits
+//   (the terminal answering, the mouse moving, amid the keys): a mouse report
+//   is a mouse report and changes no key; an answer owed is taken as one,
+//   also when a pause cuts it in two (a Flush inside it), and changes no key
+//   but an F3 of the same form as an answer; answers to marks, each sent
+//   twice, answer every mark and change no key either.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -90,14 +96,14 @@ void CheckEvents(const std::vector<InputEvent>& events, size_t bytes) {
 }
 
 std::vector<InputEvent> Decode(std::string_view input, const std::vector<size_t>& cuts,
-                               Decoder& decoder, std::string& others) {
+                               Decoder& decoder) {
     std::vector<InputEvent> events;
     size_t at = 0;
     for (size_t cut : cuts) {
-        decoder.Feed(input.substr(at, cut - at), events, &others);
+        decoder.Feed(input.substr(at, cut - at), events);
         at = cut;
     }
-    decoder.Feed(input.substr(at), events, &others);
+    decoder.Feed(input.substr(at), events);
     return events;
 }
 
@@ -120,6 +126,148 @@ void ExpectFresh(Decoder decoder) {
         Fail("a plain key and Down are not read correctly after the input");
 }
 
+size_t Count(const std::vector<InputEvent>& events, InputEvent::Kind kind) {
+    size_t n = 0;
+    for (const InputEvent& e : events)
+        n += e.kind == kind ? 1 : 0;
+    return n;
+}
+
+// The keys of `events`, F3 left out: CSI 1 ; m R, with or without
+// modifiers, is an answer when one is owed.
+std::vector<InputEvent> KeysButF3(const std::vector<InputEvent>& events) {
+    std::vector<InputEvent> keys;
+    for (const InputEvent& e : events) {
+        bool f3 = e.key.character == 0 && (e.key.scanCode == 0x3D || e.key.scanCode == 0x56 ||
+                                           e.key.scanCode == 0x60 || e.key.scanCode == 0x6A);
+        if (e.kind == InputEvent::Kind::Key && !f3)
+            keys.push_back(e);
+    }
+    return keys;
+}
+
+struct Insertion {
+    size_t at;         // before this byte of the input
+    std::string bytes; // a whole answer or mouse report
+};
+
+// Points of `input` where nothing waits in the decoder, drawn from `seed`,
+// each with an answer (`answers`) or an SGR mouse report.
+std::vector<Insertion> Insertions(std::string_view input, uint32_t& seed, bool answers) {
+    static constexpr int kButtons[] = {0, 1, 2, 3, 32, 35, 64, 65, 66, 67, 128, 131};
+    std::vector<Insertion> out;
+    Decoder probe;
+    for (size_t at = 0; at <= input.size(); ++at) {
+        seed = seed * 1103515245u + 12345u;
+        if (!probe.HasPartial() && (seed >> 16) % 6 == 0) {
+            uint32_t r = seed >> 8;
+            std::string bytes = "\x1b[";
+            if (answers) {
+                bytes +=
+                    std::to_string(1 + r % 300) + ";" + std::to_string(1 + (r >> 9) % 300) + "R";
+            } else {
+                bytes += "<" + std::to_string(kButtons[r % 12]) + ";" +
+                         std::to_string(1 + (r >> 4) % 300) + ";" +
+                         std::to_string(1 + (r >> 13) % 300) + ((r >> 22) & 1 ? "m" : "M");
+            }
+            out.push_back({at, bytes});
+        }
+        if (at < input.size()) {
+            std::vector<InputEvent> ignored;
+            probe.Feed(input.substr(at, 1), ignored);
+        }
+    }
+    return out;
+}
+
+std::string WithInsertions(std::string_view input, const std::vector<Insertion>& insertions) {
+    std::string mixed;
+    size_t from = 0;
+    for (const Insertion& i : insertions) {
+        mixed += input.substr(from, i.at - from);
+        mixed += i.bytes;
+        from = i.at;
+    }
+    mixed += input.substr(from);
+    return mixed;
+}
+
+void CheckInsertions(std::string_view input, uint8_t first, uint32_t seed,
+                     const std::vector<InputEvent>& plain) {
+    // Mouse reports: each one is a mouse report, and the rest is as it was.
+    std::vector<Insertion> reports = Insertions(input, seed, false);
+    Decoder withReports = Owing(first);
+    std::vector<InputEvent> events = Decode(WithInsertions(input, reports), {}, withReports);
+    CheckEvents(events, input.size() + 16 * reports.size());
+    if (Count(events, InputEvent::Kind::Mouse) !=
+        Count(plain, InputEvent::Kind::Mouse) + reports.size())
+        Fail("a mouse report put in is not read as one");
+    if (Count(events, InputEvent::Kind::Key) != Count(plain, InputEvent::Kind::Key) ||
+        Count(events, InputEvent::Kind::CursorReport) !=
+            Count(plain, InputEvent::Kind::CursorReport))
+        Fail("a mouse report put in changes the keys or answers around it");
+
+    // Answers, one more owed for each: each is taken as an answer as long as
+    // answers are owed, whatever of the input would be an answer too.
+    std::vector<Insertion> answers = Insertions(input, seed, true);
+    Decoder shapes;
+    for (int i = 0; i < 1000; ++i)
+        shapes.ExpectReport();
+    size_t shaped = Count(Decode(input, {}, shapes), InputEvent::Kind::CursorReport);
+    auto owingMore = [&] {
+        Decoder d = Owing(first);
+        for (size_t i = 0; i < answers.size(); ++i)
+            d.ExpectReport();
+        return d;
+    };
+    std::string mixed = WithInsertions(input, answers);
+    Decoder withAnswers = owingMore();
+    events = Decode(mixed, {}, withAnswers);
+    CheckEvents(events, mixed.size());
+    size_t owed = (first & 3) + answers.size();
+    if (Count(events, InputEvent::Kind::CursorReport) != std::min(owed, shaped + answers.size()))
+        Fail("an answer put in is not taken as one");
+    if (KeysButF3(events) != KeysButF3(plain))
+        Fail("an answer put in changes the keys around it");
+
+    // The same answers to marks, each sent twice (a terminal that answers
+    // twice): every mark is answered, and the second answers and whatever of
+    // the input would be an answer change no key.
+    Decoder marks;
+    std::string twice;
+    size_t from = 0;
+    for (const Insertion& i : answers) {
+        std::vector<InputEvent> answer;
+        Decoder parse;
+        parse.ExpectReport();
+        parse.Feed(i.bytes, answer);
+        marks.ExpectMark(answer.at(0).report);
+        twice += std::string(input.substr(from, i.at - from)) + i.bytes + i.bytes;
+        from = i.at;
+    }
+    twice += input.substr(from);
+    std::vector<InputEvent> markEvents = Decode(twice, {}, marks);
+    if (marks.ReportsOwed() != 0)
+        Fail("a mark is not answered by its answer");
+    if (KeysButF3(markEvents) != KeysButF3(plain))
+        Fail("an answer to a mark, or a second answer, changes the keys around it");
+
+    // The first answer cut in two by a pause: the same events.
+    if (answers.empty())
+        return;
+    // Cut after Esc [ and a digit, before the final byte: the rest begins
+    // with a parameter byte.
+    size_t start = answers[0].at;
+    size_t cut = start + 3 + (seed >> 16) % (answers[0].bytes.size() - 4);
+    Decoder paused = owingMore();
+    std::vector<InputEvent> cutEvents;
+    paused.Feed(std::string_view(mixed).substr(0, cut), cutEvents);
+    paused.Flush(cutEvents);
+    paused.Feed(std::string_view(mixed).substr(cut), cutEvents);
+    if (cutEvents != events)
+        Fail("an answer cut in two by a pause is not read as it is whole");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -129,17 +277,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     Decoder whole = Owing(data[0]);
-    std::string wholeOthers;
-    std::vector<InputEvent> expected = Decode(input, {}, whole, wholeOthers);
+    std::vector<InputEvent> expected = Decode(input, {}, whole);
     CheckEvents(expected, input.size());
     size_t reports = 0;
     for (const InputEvent& e : expected)
         reports += e.kind == InputEvent::Kind::CursorReport ? 1 : 0;
     if (reports > static_cast<size_t>(data[0] & 3))
         Fail("more cursor position reports than were asked for");
-    bool anyReport = false;
-    for (const InputEvent& e : expected)
-        anyReport = anyReport || e.kind != InputEvent::Kind::Key;
 
     std::vector<size_t> everyByte;
     for (size_t i = 1; i < input.size(); ++i)
@@ -154,20 +298,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const std::vector<size_t>* cuts : {&everyByte, &drawn}) {
         Decoder split = Owing(data[0]);
-        std::string others;
-        if (Decode(input, *cuts, split, others) != expected)
+        if (Decode(input, *cuts, split) != expected)
             Fail("the events depend on how the input is split into reads");
         if (split.HasPartial() != whole.HasPartial())
             Fail("what waits depends on how the input is split into reads");
-        if (others != wholeOthers)
-            Fail("the bytes handed on depend on how the input is split into reads");
         Decoder rest = split;
-        std::string handedOn = others + rest.TakePending();
+        rest.TakePending();
         if (rest.HasPartial())
             Fail("something still waits after TakePending");
-        if (!anyReport && handedOn != input)
-            Fail("bytes that no report took are lost or changed");
     }
+
+    CheckInsertions(input, data[0], seed, expected);
 
     if (!whole.HasPartial())
         ExpectFresh(whole);

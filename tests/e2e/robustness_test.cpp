@@ -828,12 +828,9 @@ TEST_F(RobustnessTest, CtrlZDuringACommandStopsItWithTheMenuAndFgGoesOnWithBoth)
         GTEST_SKIP() << "bash or less is missing";
     WriteFile("Z7MENU.CFG", MenuFile({"Page", "seq 1 100 | less", "Other", "echo"}));
     LaunchOptions options;
-    options.shellCommand = "exec bash --norc --noprofile -i";
-    options.environment = {{"PS1", "$ "}, {"LESS", ""}, {"LESSHISTFILE", "-"}};
-    PtyTerminal& t = Start(options);
-    ASSERT_TRUE(t.WaitForText("$ ")) << t.Picture();
-    t.Type("\"$Z7MENU\"\r");
-    ASSERT_TRUE(t.WaitForText("Other")) << t.Picture();
+    options.environment = {{"LESS", ""}, {"LESSHISTFILE", "-"}};
+    ASSERT_TRUE(StartUnderShell("Other", options)) << Screen();
+    PtyTerminal& t = terminal();
     t.Type("\r");
     auto pager = [&] { return t.Row(1).substr(0, 2) == "1 " && t.Row(25).substr(0, 1) == ":"; };
     ASSERT_TRUE(t.WaitFor(pager)) << t.Picture();
@@ -859,14 +856,59 @@ TEST_F(RobustnessTest, CtrlZDuringACommandStopsItWithTheMenuAndFgGoesOnWithBoth)
     EXPECT_TRUE(t.WaitExit()) << t.Picture();
 }
 
-// The release of a double click's second press comes 300 ms after it, while
-// the command (500 ms) has started; keys typed meanwhile are the command's.
-// No mouse report shows or reaches the command, the keys reach it in order,
-// and at the key prompt a mouse report is not the key, even cut in two.
+// A signal sent to the menu while the shell has it stopped (Ctrl-Z): it
+// ends the program as soon as it runs again, whether the shell continues it
+// in the background (bash's kill sends the signal, then SIGCONT) or `fg`
+// does; the shell gets its terminal back as it left it.
+TEST_F(RobustnessTest, SignalsToASuspendedMenuEndItWhenItRunsAgain) {
+    if (std::system("command -v bash >/dev/null") != 0)
+        GTEST_SKIP() << "bash is missing";
+    struct Row {
+        const char* name;
+        const char* command; // %1 is the stopped menu, $pid its process
+    };
+    const Row rows[] = {
+        {"kill %1", "kill %1"},
+        {"kill -HUP %1", "kill -HUP %1"},
+        // bash continues a stopped job itself for SIGTERM and SIGHUP only.
+        {"kill -INT %1; fg", "kill -INT %1; fg"},
+        {"kill -QUIT %1; fg", "kill -QUIT %1; fg"},
+        {"kill -TERM PID; fg", "kill -TERM $pid; fg"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile("Z7MENU.CFG", NumberedMenu(5));
+        ASSERT_TRUE(StartUnderShell("Entry 05")) << Screen();
+        PtyTerminal& t = terminal();
+        std::optional<pid_t> menu = ChildPid("z7menu", 3);
+        ASSERT_TRUE(menu);
+        t.Type("\x1a");
+        ASSERT_TRUE(t.WaitFor([&] { return ProcessState(*menu) == 'T'; })) << t.Picture();
+        ASSERT_TRUE(t.WaitForText("$ ")) << t.Picture();
+        t.Type("pid=" + std::to_string(*menu) + "; " + row.command + "\r");
+        // Ended: gone, or a zombie until the shell takes note.
+        auto ended = [&] { return ProcessState(*menu) == 'Z' || ProcessState(*menu) == '?'; };
+        ASSERT_TRUE(t.WaitFor(ended)) << "the menu is " << ProcessState(*menu) << t.Picture();
+        t.Type("echo \"the shell reads\"; jobs\r");
+        EXPECT_TRUE(t.WaitForText("the shell reads")) << t.Picture();
+        // A shell that has not taken note of the end yet says it has a
+        // stopped job; a second exit leaves all the same.
+        t.Type("exit\r");
+        if (!t.WaitExit(milliseconds(2000)))
+            t.Type("exit\r");
+        EXPECT_TRUE(t.WaitExit()) << t.Picture();
+    }
+}
+
+// The release of a double click's second press comes 300 ms after it; keys
+// typed while the program waits for it reach nobody, those typed once the
+// command has started (it waits 500 ms before it reads) reach the command.
+// No mouse report shows or reaches the command, and at the key prompt a
+// mouse report is not the key, even cut in two.
 TEST_F(RobustnessTest, MouseReportsAroundACommandNeitherShowNorReachIt) {
     WriteFile("Z7MENU.CFG",
               MenuFile({"Entry 01", "echo 1", "Read the terminal",
-                        "sleep 0.5; stty -icanon -echo min 0 time 2; "
+                        "echo started; sleep 0.5; stty -icanon -echo min 0 time 2; "
                         "printf '[%s]\\n' \"$(head -c 60 | od -An -c | tr -s ' ')\"; stty sane"}));
     PtyTerminal& t = Start();
     ASSERT_TRUE(t.WaitForText("Read the terminal")) << t.Picture();
@@ -881,15 +923,15 @@ TEST_F(RobustnessTest, MouseReportsAroundACommandNeitherShowNorReachIt) {
         std::this_thread::sleep_for(milliseconds(200));
         t.Mouse(0, 12, 7, true);
         t.Mouse(0, 14, 9, false, true);
-        std::this_thread::sleep_for(milliseconds(100));
-        t.Type("j");
-        ran = t.WaitForText("]", milliseconds(3000));
+        ran = t.WaitForText("started", milliseconds(3000));
         if (!ran)
             WaitPastDoubleClick();
     }
     ASSERT_TRUE(ran) << t.Picture();
+    t.Type("j");
+    ASSERT_TRUE(t.WaitForText("]")) << t.Picture();
     ASSERT_TRUE(t.WaitForText(kPrompt)) << t.Picture();
-    EXPECT_TRUE(t.Contains("[ k j]")) << t.Picture();
+    EXPECT_TRUE(t.Contains("[ j]")) << t.Picture();
     EXPECT_FALSE(t.Contains("[<")) << t.Picture();
     // Mouse reports at the key prompt, one of them split by a pause longer
     // than an escape sequence may take: the prompt stays.
@@ -903,6 +945,100 @@ TEST_F(RobustnessTest, MouseReportsAroundACommandNeitherShowNorReachIt) {
     t.Type(" ");
     ASSERT_TRUE(t.WaitFor([&] { return ShowsMenu(t); })) << t.Picture();
     ExpectEndsWithStatus(t, 0, "\x1b");
+}
+
+// The fatal error's pause of 9 ticks before "Hit any key" waits on the
+// clock without spinning.
+TEST_F(RobustnessTest, FatalErrorPausesWithoutSpinning) {
+    WriteFile("Z7MENU.CFG", MenuFile({"Too long", "echo " + std::string(120, 'x')}));
+    PtyTerminal& t = Start();
+    ASSERT_TRUE(t.WaitForText("Too long")) << t.Picture();
+    std::optional<pid_t> pid = ProgramPid();
+    ASSERT_TRUE(pid);
+    uint64_t before = CpuNanoseconds(*pid);
+    auto from = std::chrono::steady_clock::now();
+    t.Type("\r");
+    ASSERT_TRUE(t.WaitForText(kHitAnyKey)) << t.Picture();
+    double wall =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - from).count();
+    double used = static_cast<double>(CpuNanoseconds(*pid) - before);
+    EXPECT_LT(used, wall * 0.25) << "the program spins while it pauses";
+    EXPECT_TRUE(t.Contains("Illegal function call")) << t.Picture();
+    ExpectEndsWithStatus(t, 2, " ");
+}
+
+// ---------------------------------------------------------------------------
+// The clock
+
+using SystemClock = std::chrono::system_clock;
+
+// An offset from UTC as a POSIX TZ text writes it: west of Greenwich positive.
+std::string TzOffset(long secondsEast) {
+    long west = -secondsEast;
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%02ld:%02ld:%02ld", west < 0 ? "-" : "",
+                  std::labs(west) / 3600, std::labs(west) / 60 % 60, std::labs(west) % 60);
+    return text;
+}
+
+// The offset east of UTC, within half a day, that puts `time` of the UTC
+// day `at` at `localTime` of the local day.
+long OffsetPutting(long at, long localTime) {
+    long offset = ((localTime - at) % 86400 + 86400) % 86400;
+    return offset > 43200 ? offset - 86400 : offset;
+}
+
+// A whole second a few seconds from now: time for the menu to show first.
+SystemClock::time_point SecondsAhead(int seconds) {
+    auto now = std::chrono::time_point_cast<std::chrono::seconds>(SystemClock::now());
+    return now + std::chrono::seconds(seconds + 1);
+}
+
+// Clicks entry 01 `before` the instant `at` and again `after` it.
+void ClickAround(PtyTerminal& t, SystemClock::time_point at, milliseconds before,
+                 milliseconds after) {
+    std::this_thread::sleep_until(at - before);
+    t.Click(12, 6);
+    std::this_thread::sleep_until(at + after);
+    t.Click(12, 6);
+}
+
+// Daylight saving time ends between two single clicks 0.6 s apart (the
+// local time of day steps back an hour): they stay two single clicks.
+TEST_F(RobustnessTest, ClicksAcrossTheEndOfDaylightSavingTimeStayClicks) {
+    SystemClock::time_point end = SecondsAhead(3);
+    long at = static_cast<long>(SystemClock::to_time_t(end));
+    // Standard time at an offset that has the summer time end at noon.
+    long offset = OffsetPutting(at, 12 * 3600 - 3600);
+    time_t summer = static_cast<time_t>(at + offset + 3600);
+    struct tm day {};
+    gmtime_r(&summer, &day);
+    LaunchOptions options;
+    options.environment = {
+        {"TZ", "XST" + TzOffset(offset) + "XDT,0/0," + std::to_string(day.tm_yday) + "/12:00:00"}};
+    WriteFile("Z7MENU.CFG", NumberedMenu(5));
+    PtyTerminal& t = Start(options);
+    ASSERT_TRUE(t.WaitForText("Entry 05")) << t.Picture();
+    ASSERT_LT(SystemClock::now(), end - milliseconds(300)) << "the menu came too late";
+    ClickAround(t, end, milliseconds(300), milliseconds(300));
+    t.Settle(milliseconds(600));
+    EXPECT_FALSE(t.Contains("ran 01")) << t.Picture();
+    EXPECT_TRUE(ShowsMenu(t)) << t.Picture();
+    ExpectEndsWithStatus(t, 0, "\x1b");
+}
+
+// Two clicks 0.3 s apart, across local midnight: a double click.
+TEST_F(RobustnessTest, DoubleClickAcrossMidnightRunsTheEntry) {
+    SystemClock::time_point midnight = SecondsAhead(3);
+    long at = static_cast<long>(SystemClock::to_time_t(midnight));
+    LaunchOptions options;
+    options.environment = {{"TZ", "XST" + TzOffset(OffsetPutting(at, 0))}};
+    WriteFile("Z7MENU.CFG", NumberedMenu(5));
+    PtyTerminal& t = Start(options);
+    ASSERT_TRUE(t.WaitForText("Entry 05")) << t.Picture();
+    ASSERT_LT(SystemClock::now(), midnight - milliseconds(150)) << "the menu came too late";
+    ClickAround(t, midnight, milliseconds(150), milliseconds(150));
+    EXPECT_TRUE(t.WaitForText("ran 01", milliseconds(3000))) << t.Picture();
 }
 
 // ---------------------------------------------------------------------------
@@ -1165,6 +1301,39 @@ TEST_F(RobustnessTest, TerminalClosedUnderTheProgramEndsIt) {
         ADD_FAILURE() << "the program did not end when its terminal went away";
     }
     EXPECT_EQ(ReadFile("Z7MENU.CFG"), NumberedMenu(5));
+}
+
+// Standard output is the terminal opened for reading only, and there is no
+// controlling terminal to open instead: the program cannot draw, so it says
+// so in one line on standard error and ends with status 1; Enter runs nothing.
+TEST_F(RobustnessTest, TerminalTheProgramCannotWriteToEndsItWithOneLine) {
+    if (std::system("command -v setsid >/dev/null") != 0)
+        GTEST_SKIP() << "setsid is missing";
+    WriteFile("Z7MENU.CFG", MenuFile({"Touch", "echo ran >ran.txt"}));
+    // Without a controlling terminal the program may still open the terminal
+    // by its name, unless its permissions forbid: root's are dropped.
+    std::string asUser = "chmod a-w \"$t\"; ";
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null") != 0)
+            GTEST_SKIP() << "running as root and setpriv is missing: cannot drop privileges";
+        ASSERT_EQ(chmod(Directory().c_str(), 0777), 0);
+        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    LaunchOptions options;
+    options.shellCommand =
+        "t=$(tty); " + asUser + "setsid -w \"$Z7MENU\" 1<\"$t\"; echo \"ended $?\" >status.txt";
+    PtyTerminal& t = Start(options);
+    t.Settle(milliseconds(300));
+    t.Type("\r");
+    EXPECT_TRUE(t.WaitExit(milliseconds(5000))) << t.Picture();
+    EXPECT_EQ(ReadFile("ran.txt"), "");
+    EXPECT_EQ(ReadFile("status.txt"), "ended 1\n");
+    // The line, then at most the echo of the Enter typed after the end.
+    std::string shown = t.Output();
+    EXPECT_EQ(shown.substr(0, shown.find('\n') + 1),
+              "z7menu: cannot write to the terminal: Bad file descriptor\r\n")
+        << testing::PrintToString(shown);
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos) << testing::PrintToString(shown);
 }
 
 // Output is one line on standard error; nothing on standard output, which

@@ -11,6 +11,7 @@
 
 namespace {
 
+using platform::terminal::CursorReport;
 using platform::terminal::Decoder;
 using platform::terminal::InputEvent;
 using platform::terminal::MouseReport;
@@ -37,6 +38,7 @@ struct MouseFields {
     bool release = false, motion = false;
     int wheel = 0;
     uint8_t shift = 0, alt = 0, ctrl = 0;
+    bool foreign = false;
 };
 InputEvent M(MouseFields f) {
     InputEvent e;
@@ -51,7 +53,12 @@ InputEvent M(MouseFields f) {
     m.shift = f.shift;
     m.alt = f.alt;
     m.ctrl = f.ctrl;
+    m.foreign = f.foreign;
     return e;
+}
+// A report of a button the PC's mouse lacks.
+InputEvent Foreign(uint16_t column, uint16_t row, bool motion = false) {
+    return M({.button = 3, .column = column, .row = row, .motion = motion, .foreign = true});
 }
 
 std::string Describe(const std::vector<InputEvent>& events) {
@@ -62,13 +69,14 @@ std::string Describe(const std::vector<InputEvent>& events) {
             std::snprintf(buffer, sizeof buffer, "[key %02Xh/%02Xh] ", e.key.character,
                           e.key.scanCode);
         } else if (e.kind == InputEvent::Kind::CursorReport) {
-            std::snprintf(buffer, sizeof buffer, "[cursor at %d,%d] ", e.report.row,
-                          e.report.column);
+            std::snprintf(buffer, sizeof buffer, "[%s at %d,%d] ",
+                          e.report.mark ? "mark" : "cursor", e.report.row, e.report.column);
         } else {
             const MouseReport& m = e.mouse;
-            std::snprintf(buffer, sizeof buffer, "[mouse b%d %s%s wheel %d s%d a%d c%d at %d,%d] ",
-                          m.button, m.release ? "release" : "press", m.motion ? " motion" : "",
-                          m.wheel, m.shift, m.alt, m.ctrl, m.column, m.row);
+            std::snprintf(
+                buffer, sizeof buffer, "[mouse b%d %s%s%s wheel %d s%d a%d c%d at %d,%d] ",
+                m.button, m.foreign ? "foreign " : "", m.release ? "release" : "press",
+                m.motion ? " motion" : "", m.wheel, m.shift, m.alt, m.ctrl, m.column, m.row);
         }
         s += buffer;
     }
@@ -248,8 +256,10 @@ const std::vector<Row>& Rows() {
          "\x1b[<0;7;9M\x1b[<0;7;9m",
          {M({0, 7, 9}), M({0, 7, 9, true})}},
         {"beyond column 223", "\x1b[<0;300;200M", {M({0, 300, 200})}},
-        {"sideways wheel ignored", "\x1b[<66;3;4M\x1b[<67;3;4M", {}},
-        {"button 8 ignored", "\x1b[<128;3;4M", {}},
+        // Reports, never keys, of nothing the PC's mouse has.
+        {"sideways wheel", "\x1b[<66;3;4M\x1b[<67;3;4M", {Foreign(3, 4), Foreign(3, 4)}},
+        {"buttons 8 and up", "\x1b[<128;3;4M\x1b[<131;3;4m", {Foreign(3, 4), Foreign(3, 4)}},
+        {"a wheel release", "\x1b[<64;3;4m", {Foreign(3, 4)}},
         {"report without coordinates ignored", "\x1b[<0;3M", {}},
         // Terminals without SGR coordinates.
         {"X10 press", "\x1b[M !!", {M({0, 1, 1})}},
@@ -403,38 +413,45 @@ TEST(Decoder, WorksOnAfterACutOffSequenceIsFlushed) {
 }
 
 // A control sequence cut off by a pause longer than the wait (a mouse report
-// split by a slow link): the rest of it, when it comes later starting with
-// parameter bytes, is not keys either; the first byte that cannot belong to it
-// is decoded as usual, and so is a key typed after the pause.
-TEST(Decoder, TheRestOfACutOffSequenceIsNotKeys) {
+// or an answer split by a slow link): its rest, when it comes later starting
+// with parameter bytes, makes it whole again; anything else that comes is
+// decoded as usual, the cut-off part dropped.
+TEST(Decoder, TheRestOfACutOffSequenceMakesItWhole) {
     struct Case {
         const char* name;
+        int owed;
         std::string cutOff, rest;
         std::vector<InputEvent> events; // from the Flush and the rest
     };
     const Case cases[] = {
-        {"a mouse report", "\x1b[<0;12", ";10Ma", {K('a', 0x1E)}},
-        {"Ctrl+Up", "\x1b[1;", "5Ab", {K('b', 0x30)}},
+        {"a mouse report", 0, "\x1b[<0;12", ";10Ma", {M({0, 12, 10}), K('a', 0x1E)}},
+        {"Ctrl+Up", 0, "\x1b[1;", "5Ab", {X(0x8D), K('b', 0x30)}},
+        {"an answer", 1, "\x1b[12;", "40Rc", {At(12, 40), K('c', 0x2E)}},
+        {"an answer cut before its final byte", 1, "\x1b[12;40", "R", {At(12, 40)}},
         {"only the final byte later: a key, as the pause leaves it unknown",
+         0,
          "\x1b[1;5",
          "A",
          {K('A', 0x1E)}},
-        {"a cursor key follows at once", "\x1b[<0;1", "\x1b[B", {X(0x50)}},
-        {"a key typed after the pause", "\x1b[1;5", "ab", {K('a', 0x1E), K('b', 0x30)}},
-        {"Enter follows", "\x1b[2", "\r", {K(0x0D, 0x1C)}},
-        {"Alt+[ stays a key", "\x1b[", "A", {K(0, 0x1A), K('A', 0x1E)}},
-        {"Esc stays a key", "\x1b", "x", {K(0x1B, 0x01), K('x', 0x2D)}},
-        {"a cut-off character", "\xe2\x98", "y", {K('y', 0x15)}},
+        {"a cursor key follows at once", 0, "\x1b[<0;1", "\x1b[B", {X(0x50)}},
+        {"a key typed after the pause", 0, "\x1b[1;5", "ab", {K('a', 0x1E), K('b', 0x30)}},
+        {"Enter follows", 0, "\x1b[2", "\r", {K(0x0D, 0x1C)}},
+        {"Alt+[ stays a key", 0, "\x1b[", "A", {K(0, 0x1A), K('A', 0x1E)}},
+        {"Esc stays a key", 0, "\x1b", "x", {K(0x1B, 0x01), K('x', 0x2D)}},
+        {"a cut-off character", 0, "\xe2\x98", "y", {K('y', 0x15)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Decoder d;
+        for (int i = 0; i < c.owed; ++i)
+            d.ExpectReport();
         std::vector<InputEvent> out;
         d.Feed(c.cutOff, out);
         d.Flush(out);
         EXPECT_FALSE(d.HasPartial());
         d.Feed(c.rest, out);
         EXPECT_EQ(Describe(out), Describe(c.events));
+        EXPECT_EQ(d.ReportsOwed(), 0);
     }
 }
 
@@ -464,8 +481,9 @@ TEST(Decoder, RandomInputDecodesTheSameHoweverItIsSplit) {
 }
 
 // Cursor position reports the terminal PC asked for are answers, whatever
-// input comes around them; one nobody asked for is never a key, except the
-// one form that is also a key (F3 with a modifier).
+// input comes around them; a reply nobody asked for is never a key, except
+// the one form that is also a key (F3 with a modifier, where the terminal
+// sends that form).
 TEST(Decoder, CursorReportsAreAnswersOrDroppedButNeverKeys) {
     struct Case {
         const char* name;
@@ -482,7 +500,13 @@ TEST(Decoder, CursorReportsAreAnswersOrDroppedButNeverKeys) {
         {"a second report beyond the one owed", 1, "\x1b[5;1R\x1b[6;1R", {At(5, 1)}, 0},
         {"a report nobody asked for", 0, "\x1b[30;1Rx", {K('x', 0x2D)}, 0},
         {"Shift+F3 with nothing owed", 0, "\x1b[1;2R", {X(0x56)}, 0},
-        {"F3 with nothing owed", 0, "\x1b[R", {X(0x3D)}, 0},
+        {"Ctrl+F3 with nothing owed", 0, "\x1b[1;5R", {X(0x60)}, 0},
+        {"row 1, column 1 with nothing owed: no F3 has that form", 0, "\x1b[1;1R", {}, 0},
+        {"CSI R is no F3", 0, "\x1b[R", {}, 0},
+        {"CSI 24 R is no F3", 0, "\x1b[24R", {}, 0},
+        {"CSI 24 R is no answer either", 1, "\x1b[24R", {}, 1},
+        {"a private report is no answer", 1, "\x1b[?24;1R", {}, 1},
+        {"a reply ending in r is no key", 0, "\x1b[24;1rx", {K('x', 0x2D)}, 0},
         {"a mouse report is no answer", 1, "\x1b[<0;3;4M", {M({0, 3, 4})}, 1},
         {"Down is no answer", 1, "\x1b[B", {X(0x50)}, 1},
     };
@@ -503,40 +527,63 @@ TEST(Decoder, CursorReportsAreAnswersOrDroppedButNeverKeys) {
     }
 }
 
-// What is not a mouse report or an answer leaves the decoder byte for byte,
-// however the input is split: the keys typed while the terminal PC waits for
-// a report go on to a command as they were typed.
-TEST(Decoder, EverythingButReportsComesOutAsItCame) {
+// A mark is a question whose answer is known: replies before it while it is
+// owed are the terminal's (a second answer, a command's own question), and
+// dropped; its answer is taken as the mark's.
+TEST(Decoder, RepliesBeforeAMarksAnswerAreDropped) {
     struct Case {
         const char* name;
+        bool positionFirst;              // a cursor position report is owed first
+        std::vector<CursorReport> marks; // then these marks
         std::string bytes;
-        std::string others;
+        std::vector<InputEvent> events;
+        int owedAfter;
     };
+    auto Mark = [](uint16_t row, uint16_t column) {
+        InputEvent e = At(row, column);
+        e.report.mark = true;
+        return e;
+    };
+    const std::vector<CursorReport> one = {{2, 1}};
     const Case cases[] = {
-        {"keys only", "ab\r\x1b[A\x03", "ab\r\x1b[A\x03"},
-        {"keys around mouse reports", "x\x1b[<0;12;10M\x1b[<0;12;10my\x1b[<35;1;1M", "xy"},
-        {"an X10 mouse report", "\x1b[M !!z", "z"},
-        {"the answer owed", "q\x1b[40;1Rw", "qw"},
-        {"sequences the decoder does not know", "\x1b[99zk\x1b[?1;2c", "\x1b[99zk\x1b[?1;2c"},
-        {"an over-long sequence", "\x1b[" + std::string(60, '1') + "~e",
-         "\x1b[" + std::string(60, '1') + "~e"},
-        {"UTF-8 text", "\xc3\xa9\xe2\x82\xac", "\xc3\xa9\xe2\x82\xac"},
+        {"the mark's answer", false, one, "\x1b[2;1R", {Mark(2, 1)}, 0},
+        {"a second answer first", false, one, "\x1b[1;5R\x1b[2;1R", {Mark(2, 1)}, 0},
+        {"a garbled answer is no mark", false, one, "\x1b[2;2Rx", {K('x', 0x2D)}, 1},
+        {"a later mark's answer: the one before was lost",
+         false,
+         {{2, 1}, {1, 1}},
+         "\x1b[1;1R",
+         {Mark(1, 1)},
+         0},
+        {"the position, a second answer, the mark, a second mark",
+         true,
+         one,
+         "\x1b[1;5R\x1b[1;5R\x1b[2;1R\x1b[2;1R",
+         {At(1, 5), Mark(2, 1)},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (size_t at = 0; at <= c.bytes.size(); ++at) {
-            SCOPED_TRACE("split at " + std::to_string(at));
-            Decoder d;
+        Decoder d;
+        if (c.positionFirst)
             d.ExpectReport();
-            std::vector<InputEvent> out;
-            std::string others;
-            d.Feed(c.bytes.substr(0, at), out, &others);
-            d.Feed(c.bytes.substr(at), out, &others);
-            others += d.TakePending();
-            ASSERT_EQ(Escaped(others), Escaped(c.others));
-            EXPECT_FALSE(d.HasPartial());
-        }
+        for (CursorReport mark : c.marks)
+            d.ExpectMark(mark);
+        std::vector<InputEvent> out;
+        d.Feed(c.bytes, out);
+        EXPECT_EQ(Describe(out), Describe(c.events));
+        EXPECT_EQ(d.ReportsOwed(), c.owedAfter);
     }
+}
+
+// A terminal whose F3 with modifiers takes another form (rxvt's CSI 25 ~,
+// say): CSI 1 ; 2 R from it is a reply, no key.
+TEST(Decoder, ModifiedF3AsCsiRIsAKeyOnlyWhereTheTerminalSendsThatForm) {
+    Decoder d;
+    d.SetModifiedF3Form(false);
+    std::vector<InputEvent> out;
+    d.Feed("\x1b[1;2R\x1b[25~", out);
+    EXPECT_EQ(Describe(out), Describe({X(0x56)}));
 }
 
 // A prefix that waits is handed back as it came, and the decoder starts afresh.

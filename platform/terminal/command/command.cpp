@@ -48,9 +48,9 @@ emulated::DosResult Commands::Run(const uint8_t* tail) {
     uint16_t heldButtons = reported ? input_.HeldButtons() : 0;
     screen_.Present(cursor);
     screen_.SetMouseReporting(false);
+    input_.TakeInFlight(reported, heldButtons);
     Handover handover;
     handover.terminal = terminal_.InputFd();
-    handover.typedAhead = input_.KeysForCommand(reported, heldButtons);
     out_.Add(kResetPen);
     out_.Add(kShowCursor);
     out_.Send();
@@ -75,11 +75,14 @@ emulated::DosResult Commands::Run(const uint8_t* tail) {
     out_.Add(reset.beforeReport);
     bool asked = screen_.PageShown() && input_.AskCursor();
     out_.Add(reset.reset);
+    // Replies before the mark's answer are not keys: a second answer, or the
+    // answer to the command's own question that it did not read.
+    if (asked)
+        input_.AskMark();
     out_.Send();
-    std::optional<Position> outputEnd = asked ? input_.AwaitCursor(nullptr) : std::nullopt;
-    // Keys the command could not be given go to the program instead, before
-    // those typed since.
-    input_.GiveBack(outcome.typedAheadLeft);
+    // Keys typed meanwhile are typed after the command: they are the key
+    // prompt's.
+    std::optional<Position> outputEnd = asked ? input_.AwaitAnswers(true) : std::nullopt;
     uint32_t signals = terminal_.TakeSignals();
     if (signals & kSignalTerminate)
         ends_.EndBySignal(terminal_.TerminatingSignal());

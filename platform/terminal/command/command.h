@@ -2,9 +2,10 @@
 // the host's shell, with the terminal handed to the command as a program
 // expects it (its whole size, the page as the program left it, the cursor
 // shown where the console's is, default colours, no mouse reporting, the
-// user's own modes) and taken back after it: the terminal's modes put back,
-// the keys typed for the command and not taken returned to the program,
-// and the command's output's end placed where the page expects it.
+// user's own modes) and taken back after it: the terminal's modes put back
+// and the command's output's end placed where the page expects it. What is
+// on its way to the program is taken in before the command starts, and the
+// answers owed after it ends (the input's).
 //
 // The command line is the host files' to translate (HostFiles::
 // HostCommandLine); the console's cursor is set in the machine to where the

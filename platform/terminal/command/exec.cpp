@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -85,15 +84,6 @@ void AwaitGroupStopped(pid_t group) {
         nanosleep(&pause, nullptr);
 }
 
-// Puts `bytes` into the terminal's input as if typed, as far as the system
-// allows; how many went in.
-size_t PutIntoInput(int tty, std::string_view bytes) {
-    size_t put = 0;
-    while (put < bytes.size() && ioctl(tty, TIOCSTI, bytes.data() + put) == 0)
-        ++put;
-    return put;
-}
-
 std::string_view TrimLeft(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -171,8 +161,6 @@ ChildOutcome RunChild(const std::vector<std::string>& arguments, const Handover&
         setpgid(pid, pid);
         GiveTerminal(tty, pid);
     }
-    std::string_view typed = handover.typedAhead;
-    outcome.typedAheadLeft = typed.substr(tty >= 0 ? PutIntoInput(tty, typed) : 0);
     close(go[1]);
 
     int childError = 0;

@@ -18,16 +18,11 @@ std::vector<std::string> InterpreterArguments(const char* comspec, std::string_v
 struct ChildOutcome {
     bool started = false;
     int error = 0; // errno when it could not be started
-    // The typed-ahead keys the system would not put into the terminal's input.
-    std::string typedAheadLeft;
 };
 
 // How the terminal goes to the command, as a shell's job control gives it.
 struct Handover {
     int terminal = -1; // the controlling terminal, or -1 to leave it alone
-    // Keys typed for the command before it started, put into the terminal's
-    // input (as if typed again) once the command owns the terminal.
-    std::string typedAhead;
     // The command was stopped (Ctrl-Z): called with the terminal taken back;
     // it returns when the caller is to continue the command.
     std::function<void()> stopped;

@@ -8,13 +8,17 @@
 
 namespace platform::terminal {
 
-Ends::Ends(Terminal& terminal, Outgoing& outgoing, Screen& screen, emulated::Machine& machine)
-    : terminal_(terminal), out_(outgoing), screen_(screen), machine_(machine) {}
+Ends::Ends(Terminal& terminal, Outgoing& outgoing, Screen& screen, Input& input,
+           emulated::Machine& machine)
+    : terminal_(terminal), out_(outgoing), screen_(screen), input_(input), machine_(machine) {}
 
-// The terminal's restore resets the colours and shows the cursor.
+// The terminal's restore resets the colours and shows the cursor. The
+// answers owed come in first: after the end they would show on the shell's
+// line.
 void Ends::LeaveTerminal() {
     screen_.SetMouseReporting(false);
     out_.Send();
+    input_.AwaitAnswers(false);
     terminal_.NotePageShown(false);
     Terminal::Restore();
 }
@@ -52,6 +56,15 @@ void Ends::EndBySignal(int signal) {
     std::exit(0);
 }
 
+void Ends::EndSuspended(int signal) {
+    terminal_.NoteRestored();
+    if (signal == 0)
+        std::exit(0); // a break, as SIGINT is on the page
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+    std::exit(0);
+}
+
 void Ends::EndTerminalGone() {
     terminal_.NotePageShown(false);
     Terminal::Restore();
@@ -68,11 +81,19 @@ void Ends::Suspend() {
         out_.Add(kBelowPage);
     out_.Add(kShowCursor);
     out_.Send();
+    // The answers owed come in first: the shell would read them.
+    input_.AwaitAnswers(false);
     terminal_.LeaveRaw();
     terminal_.StopSelf();
-    // Continued: the shell may have changed the modes and the screen.
+    // Continued. A signal that ends the program, sent while it was stopped,
+    // ends it now, before it touches the terminal: that is as it was found,
+    // and the shell's (in the background, setting its modes would stop the
+    // program again).
+    uint32_t signals = terminal_.TakeSignals();
+    if (signals & (kSignalTerminate | kSignalInterrupt))
+        EndSuspended(signals & kSignalTerminate ? terminal_.TerminatingSignal() : 0);
+    // The shell may have changed the modes and the screen.
     terminal_.EnterRaw();
-    terminal_.TakeSignals();
     screen_.CheckSize(false);
     if (page && !screen_.TooSmall())
         screen_.RepaintWhole();

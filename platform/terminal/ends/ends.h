@@ -3,7 +3,8 @@
 // (Ctrl-Z, SIGTSTP) and continue, after which the terminal is taken back
 // and the page shown anew. Every end leaves the terminal as it was found.
 //
-// It shows the screen one last time through `screen`. A break is the
+// It shows the screen one last time through `screen`, and takes in the
+// terminal's answers owed through `input` before the terminal is the shell's. A break is the
 // machine's to carry out: it calls the program's break handler (the INT 23h
 // vector), which ends the program as it chooses.
 #pragma once
@@ -11,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/emulated/machine.h"
+#include "platform/terminal/input/input.h"
 #include "platform/terminal/screen/screen.h"
 #include "platform/terminal/tty/outgoing.h"
 #include "platform/terminal/tty/terminal.h"
@@ -19,7 +21,8 @@ namespace platform::terminal {
 
 class Ends {
 public:
-    Ends(Terminal& terminal, Outgoing& outgoing, Screen& screen, emulated::Machine& machine);
+    Ends(Terminal& terminal, Outgoing& outgoing, Screen& screen, Input& input,
+         emulated::Machine& machine);
 
     // The program ends with `status`: the screen shown as it stands, the
     // cursor on the line below the page.
@@ -34,10 +37,14 @@ public:
 
 private:
     void LeaveTerminal();
+    // Continued after a stop with a signal that ends the program (0 for
+    // SIGINT): the terminal is as it was found, and nothing is sent.
+    [[noreturn]] void EndSuspended(int signal);
 
     Terminal& terminal_;
     Outgoing& out_;
     Screen& screen_;
+    Input& input_;
     emulated::Machine& machine_;
 };
 

@@ -48,6 +48,13 @@ Step Incomplete() {
     return {Step::Status::Incomplete, 0, std::nullopt};
 }
 
+// What decoding a sequence reads and changes of the decoder.
+struct DecoderState {
+    uint8_t& legacyButton;
+    std::deque<Decoder::Question>& owed;
+    bool modifiedF3AsCsiR;
+};
+
 // A control sequence's parameters: an optional private marker, numbers
 // (missing ones 0, large ones held at 65535) and the final byte.
 struct Sequence {
@@ -101,8 +108,6 @@ uint8_t ModifiersOf(uint32_t m) {
 // button, so the last button pressed in them stands in for it.
 std::optional<InputEvent> Mouse(uint32_t b, uint32_t column, uint32_t row, bool release,
                                 uint8_t* legacyButton) {
-    if (b & 128)
-        return std::nullopt; // buttons 8 and beyond
     InputEvent e;
     e.kind = InputEvent::Kind::Mouse;
     MouseReport& m = e.mouse;
@@ -112,10 +117,15 @@ std::optional<InputEvent> Mouse(uint32_t b, uint32_t column, uint32_t row, bool 
     m.ctrl = (b >> 4) & 1;
     m.column = static_cast<uint16_t>(std::clamp<uint32_t>(column, 1, 0xFFFF));
     m.row = static_cast<uint16_t>(std::clamp<uint32_t>(row, 1, 0xFFFF));
+    // Buttons 8 and beyond, the sideways wheel (66, 67) and wheel releases:
+    // reports of nothing the PC's mouse has.
+    if ((b & 128) || ((b & 64) && ((b & 3) > 1 || release))) {
+        m.button = 3;
+        m.foreign = true;
+        return e;
+    }
     if (b & 64) {
-        // Wheel notches come as presses only; 66 and 67 are the sideways wheel.
-        if ((b & 3) > 1 || release)
-            return std::nullopt;
+        // Wheel notches come as presses only.
         m.wheel = (b & 3) == 0 ? -1 : 1;
         m.button = 3;
         return e;
@@ -140,18 +150,32 @@ template <typename Table> const auto* Find(const Table& table, uint8_t final) {
     return static_cast<const typename Table::value_type*>(nullptr);
 }
 
-std::optional<InputEvent> CursorReportEvent(const Sequence& s, int& reportsOwed) {
-    if (reportsOwed == 0)
-        return std::nullopt;
-    --reportsOwed;
+// A reply CSI row ; column R while questions are owed: the answer to the
+// oldest. A mark's answer is known: a reply that is not it, while the mark
+// is the oldest, is the answer to a later mark when it is that one (the
+// answers before were lost, cut by a key, say), and otherwise the terminal's
+// reply to something else (a second answer, a command's own question);
+// never a key.
+std::optional<InputEvent> Answer(const Sequence& s, std::deque<Decoder::Question>& owed) {
     InputEvent e;
     e.kind = InputEvent::Kind::CursorReport;
     e.report.row = static_cast<uint16_t>(std::max<uint32_t>(s.params[0], 1));
     e.report.column = static_cast<uint16_t>(std::max<uint32_t>(s.params[1], 1));
+    if (!owed.front().mark) {
+        owed.pop_front();
+        return e;
+    }
+    e.report.mark = true;
+    auto answered = std::find_if(owed.begin(), owed.end(), [&](const Decoder::Question& q) {
+        return q.mark && *q.mark == e.report;
+    });
+    if (answered == owed.end())
+        return std::nullopt;
+    owed.erase(owed.begin(), answered + 1);
     return e;
 }
 
-std::optional<InputEvent> CsiEvent(const Sequence& s, uint8_t& legacyButton, int& reportsOwed) {
+std::optional<InputEvent> CsiEvent(const Sequence& s, DecoderState& state) {
     if (s.marker == '<') {
         if ((s.final == 'M' || s.final == 'm') && s.count == 3 && !s.intermediates)
             return Mouse(s.params[0], s.params[1], s.params[2], s.final == 'm', nullptr);
@@ -182,16 +206,14 @@ std::optional<InputEvent> CsiEvent(const Sequence& s, uint8_t& legacyButton, int
         }
         return std::nullopt;
     case 'R': // a cursor position report, or F3 with xterm's modifier parameter
-        if (s.count == 2) {
-            if (std::optional<InputEvent> report = CursorReportEvent(s, reportsOwed))
-                return report;
-            if (s.params[0] != 1)
-                return std::nullopt;
-        }
-        break;
-    case 'M': // urxvt's decimal mouse report (mode 1015)
+        if (s.count == 2 && !state.owed.empty())
+            return Answer(s, state.owed);
+        if (s.count == 2 && state.modifiedF3AsCsiR && s.params[0] == 1 && s.params[1] >= 2)
+            break;
+        return std::nullopt; // a reply nobody asked for (CSI 24 R is no F3 anywhere)
+    case 'M':                // urxvt's decimal mouse report (mode 1015)
         if (s.count == 3 && s.params[0] >= 32)
-            return Mouse(s.params[0] - 32, s.params[1], s.params[2], false, &legacyButton);
+            return Mouse(s.params[0] - 32, s.params[1], s.params[2], false, &state.legacyButton);
         return std::nullopt;
     default:
         break;
@@ -217,7 +239,7 @@ std::optional<InputEvent> Ss3Event(const Sequence& s) {
 // `start`): to its final byte, swallowed whole when it breaks off or grows
 // too long.
 Step ControlSequence(const uint8_t* p, size_t start, size_t begin, size_t n, bool ss3,
-                     uint8_t& legacyButton, int& reportsOwed) {
+                     DecoderState& state) {
     for (size_t j = begin; j < n; ++j) {
         if (j - start >= Decoder::kLongestSequence)
             return {Step::Status::Overlong, j, std::nullopt};
@@ -230,12 +252,12 @@ Step ControlSequence(const uint8_t* p, size_t start, size_t begin, size_t n, boo
                 // X10 mouse report: three raw bytes follow (no SGR mode on the terminal).
                 if (j + 3 >= n)
                     return Incomplete();
-                return Done(j + 4,
-                            Mouse(p[j + 1] >= 32 ? p[j + 1] - 32u : 3u,
-                                  p[j + 2] >= 32 ? p[j + 2] - 32u : 0u,
-                                  p[j + 3] >= 32 ? p[j + 3] - 32u : 0u, false, &legacyButton));
+                return Done(j + 4, Mouse(p[j + 1] >= 32 ? p[j + 1] - 32u : 3u,
+                                         p[j + 2] >= 32 ? p[j + 2] - 32u : 0u,
+                                         p[j + 3] >= 32 ? p[j + 3] - 32u : 0u, false,
+                                         &state.legacyButton));
             }
-            return Done(j + 1, CsiEvent(s, legacyButton, reportsOwed));
+            return Done(j + 1, CsiEvent(s, state));
         }
         if (!IsParameter(b) && !IsIntermediate(b))
             return Done(j); // broken off: drop what came, decode this byte afresh
@@ -243,7 +265,7 @@ Step ControlSequence(const uint8_t* p, size_t start, size_t begin, size_t n, boo
     return Incomplete();
 }
 
-Step Escape(const uint8_t* p, size_t i, size_t n, uint8_t& legacyButton, int& reportsOwed) {
+Step Escape(const uint8_t* p, size_t i, size_t n, DecoderState& state) {
     if (i + 1 >= n)
         return Incomplete();
     uint8_t c = p[i + 1];
@@ -260,9 +282,9 @@ Step Escape(const uint8_t* p, size_t i, size_t n, uint8_t& legacyButton, int& re
                                 static_cast<Key>(static_cast<uint8_t>(Key::F1) + (f - 'A')), 0)));
             return Done(IsFinal(f) || IsParameter(f) || IsIntermediate(f) ? i + 4 : i + 3);
         }
-        return ControlSequence(p, i, i + 2, n, false, legacyButton, reportsOwed);
+        return ControlSequence(p, i, i + 2, n, false, state);
     case 'O':
-        return ControlSequence(p, i, i + 2, n, true, legacyButton, reportsOwed);
+        return ControlSequence(p, i, i + 2, n, true, state);
     case 0x7F:
     case 0x08:
         return Done(i + 2, KeyEvent(keys::kAltBackspace));
@@ -278,6 +300,15 @@ Step Escape(const uint8_t* p, size_t i, size_t n, uint8_t& legacyButton, int& re
         return Done(i + 2, KeyEvent(alt));
     // Esc on its own, followed by a key (or a second Esc) decoded afresh.
     return Done(i + 1, KeyEvent(keys::kEsc));
+}
+
+// Whether `held` is the start of an answer to a cursor position report:
+// Esc [ and digits and semicolons.
+bool AnswerShaped(std::string_view held) {
+    if (held.size() < 2 || held.substr(0, 2) != "\x1b[")
+        return false;
+    return std::all_of(held.begin() + 2, held.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
 }
 
 // A UTF-8 character as the key of its code page 437 character, whose glyph
@@ -303,37 +334,38 @@ Step Utf8Key(const uint8_t* p, size_t i, size_t n) {
 
 } // namespace
 
-void Decoder::Feed(std::string_view bytes, std::vector<InputEvent>& out, std::string* others) {
+void Decoder::Feed(std::string_view bytes, std::vector<InputEvent>& out) {
+    if (!cutOff_.empty() && !bytes.empty()) {
+        // The rest of the cut-off sequence begins with its parameters (or,
+        // for an answer owed, its final byte); a key typed after the pause
+        // begins with anything else.
+        auto first = static_cast<uint8_t>(bytes[0]);
+        bool rest = IsParameter(first) || IsIntermediate(first) ||
+                    (first == 'R' && !owed_.empty() && AnswerShaped(cutOff_));
+        if (rest)
+            pending_ = cutOff_;
+        cutOff_.clear();
+    }
     pending_.append(bytes);
+    DecoderState state{legacyButton_, owed_, modifiedF3AsCsiR_};
     const auto* p = reinterpret_cast<const uint8_t*>(pending_.data());
     size_t n = pending_.size();
     size_t i = 0;
     while (i < n) {
         uint8_t b = p[i];
-        if (afterCutOff_ && !discarding_) {
-            // The rest of the cut-off sequence begins with its parameters;
-            // a key typed after the pause begins with anything else.
-            afterCutOff_ = false;
-            discarding_ = IsParameter(b) || IsIntermediate(b);
-        }
         if (discarding_) {
             bool inside = IsParameter(b) || IsIntermediate(b);
             discarding_ = inside;
             if (inside || IsFinal(b)) {
-                if (others)
-                    others->push_back(static_cast<char>(b));
                 ++i;
                 continue;
             }
         }
-        Step step = b == kEscByte ? Escape(p, i, n, legacyButton_, reportsOwed_)
+        Step step = b == kEscByte ? Escape(p, i, n, state)
                     : b < 0x80    ? Done(i + 1, KeyEvent(keys::kAscii[b]))
                                   : Utf8Key(p, i, n);
         if (step.status == Step::Status::Incomplete)
             break;
-        bool report = step.event && step.event->kind != InputEvent::Kind::Key;
-        if (others && !report)
-            others->append(pending_, i, step.end - i);
         if (step.event)
             out.push_back(*step.event);
         if (step.status == Step::Status::Overlong)
@@ -343,11 +375,18 @@ void Decoder::Feed(std::string_view bytes, std::vector<InputEvent>& out, std::st
     pending_.erase(0, i);
 }
 
+std::deque<std::chrono::steady_clock::time_point> Decoder::Owed() const {
+    std::deque<std::chrono::steady_clock::time_point> asked;
+    for (const Question& q : owed_)
+        asked.push_back(q.asked);
+    return asked;
+}
+
 std::string Decoder::TakePending() {
     std::string held;
     held.swap(pending_);
     discarding_ = false;
-    afterCutOff_ = false;
+    cutOff_.clear();
     return held;
 }
 
@@ -359,7 +398,7 @@ void Decoder::Flush(std::vector<InputEvent>& out) {
     else if (sequence && pending_.size() == 2)
         out.push_back(KeyEvent(keys::AltOf(static_cast<uint8_t>(pending_[1]))));
     else if (sequence)
-        afterCutOff_ = true;
+        cutOff_ = pending_;
     pending_.clear();
     discarding_ = false;
 }

@@ -3,11 +3,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal/input/answer_patience.h"
 #include "platform/terminal/tty/escapes.h"
 
 namespace platform::terminal {
@@ -20,20 +22,17 @@ constexpr int kEscapeWaitMs = 25; // an incomplete sequence is complete or an Es
 constexpr Keystroke kCtrlC{0x03, 0x2E};
 constexpr Keystroke kCtrlZ{0x1A, 0x2C};
 
-// How long the terminal PC waits for the terminal: for a button's release,
-// and for a cursor position report; a slow link's round trip.
-constexpr std::chrono::milliseconds kReportWait{500};
-
-// Whether `held`, bytes that wait undecoded, begin a mouse report (SGR or
-// X10) rather than a key.
-bool MouseReportStart(std::string_view held) {
-    return held.size() >= 3 && (held.substr(0, 3) == "\x1b[<" || held.substr(0, 3) == "\x1b[M");
-}
+// How long the input waits for the release of a button still held when a
+// command starts (the second press of a double click).
+constexpr std::chrono::milliseconds kReleaseWait{500};
 
 } // namespace
 
-Input::Input(Terminal& terminal, Outgoing& outgoing, emulated::Machine& machine, InputOwner& owner)
-    : terminal_(terminal), out_(outgoing), machine_(machine), owner_(owner) {}
+Input::Input(Terminal& terminal, Outgoing& outgoing, emulated::Machine& machine, InputOwner& owner,
+             bool modifiedF3AsCsiR)
+    : terminal_(terminal), out_(outgoing), machine_(machine), owner_(owner) {
+    decoder_.SetModifiedF3Form(modifiedF3AsCsiR);
+}
 
 bool Input::Deliver(const std::vector<InputEvent>& events) {
     bool delivered = false;
@@ -110,24 +109,23 @@ bool Input::DeliverPaused() {
 
 std::optional<bool> Input::ReadAndDeliver() {
     std::vector<InputEvent> events;
-    if (!ReadAndDecode(events, nullptr))
+    if (!ReadAndDecode(events))
         return std::nullopt;
     return Deliver(events);
 }
 
-bool Input::ReadAndDecode(std::vector<InputEvent>& events, std::string* others) {
+bool Input::ReadAndDecode(std::vector<InputEvent>& events) {
     char bytes[4096];
     ssize_t n = read(terminal_.InputFd(), bytes, sizeof bytes);
     if (n < 0 && (errno == EINTR || errno == EAGAIN))
         return false;
     if (n <= 0)
         owner_.TerminalGone();
-    decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)), events, others);
+    decoder_.Feed(std::string_view(bytes, static_cast<size_t>(n)), events);
     return true;
 }
 
-bool Input::ReadBefore(Clock::time_point deadline, std::vector<InputEvent>& events,
-                       std::string* others) {
+bool Input::ReadBefore(Clock::time_point deadline, std::vector<InputEvent>& events) {
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
@@ -136,8 +134,9 @@ bool Input::ReadBefore(Clock::time_point deadline, std::vector<InputEvent>& even
         int ready = poll(&fd, 1, static_cast<int>(left.count()) + 1);
         if (ready < 0 && errno != EINTR)
             owner_.TerminalGone();
-        if (ready > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR)) &&
-            ReadAndDecode(events, others))
+        if (ready < 0 && terminal_.EndAsked())
+            owner_.EndAsked();
+        if (ready > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR)) && ReadAndDecode(events))
             return true;
     }
 }
@@ -163,67 +162,88 @@ void Input::LookAtKeys() {
 }
 
 void Input::DiscardTypedAhead() {
-    char bytes[4096];
+    // Decoded and dropped, so that an answer among the bytes is taken as one.
+    std::vector<InputEvent> events;
     for (;;) {
         struct pollfd fd = {terminal_.InputFd(), POLLIN, 0};
-        if (poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN))
+        if (poll(&fd, 1, 0) <= 0 || !(fd.revents & POLLIN) || !ReadAndDecode(events))
             break;
-        ssize_t n = read(terminal_.InputFd(), bytes, sizeof bytes);
-        if (n <= 0)
-            break;
+        for (const InputEvent& e : events)
+            answersReports_ = answersReports_ || e.kind == InputEvent::Kind::CursorReport;
+        events.clear();
     }
-    // What waits goes too; the reports still owed stay owed.
+    // What waits goes too; the questions still owed stay owed.
     decoder_.TakePending();
     readAhead_.clear();
 }
 
+bool Input::WorthAsking() {
+    // A question that has gone unanswered for so long: the terminal does not
+    // answer, or not in any time worth waiting.
+    if (AnswerGivenUp(decoder_.Owed(), Clock::now()))
+        answersReports_ = false;
+    return answersReports_;
+}
+
 bool Input::AskCursor() {
-    if (!answersReports_)
+    if (!WorthAsking())
         return false;
     out_.Add(kCursorReportRequest);
-    decoder_.ExpectReport();
+    decoder_.ExpectReport(Clock::now());
     return true;
 }
 
-std::optional<Position> Input::AwaitCursor(std::string* keys) {
-    int owed = decoder_.ReportsOwed();
-    Clock::time_point deadline = Clock::now() + kReportWait;
+void Input::AskMark() {
+    if (!WorthAsking())
+        return;
+    // Rows 1 and 2 in turn, column 1: no mark answers as the one before, and
+    // neither answer has the form of a key (CSI 1 ; m R is F3 for m of 2 up).
+    markRow_ = markRow_ == 1 ? 2 : 1;
+    int row = std::min(markRow_, terminal_.CurrentSize().rows);
+    out_.Add(kSaveCursor);
+    out_.Add(Csi(row, 1, kCursorPosition));
+    out_.Add(kCursorReportRequest);
+    out_.Add(kRestoreCursor);
+    decoder_.ExpectMark(CursorReport{static_cast<uint16_t>(row), 1}, Clock::now());
+}
+
+std::optional<Position> Input::AwaitAnswers(bool keepKeys) {
     std::optional<Position> at;
     std::vector<InputEvent> events;
-    while (decoder_.ReportsOwed() >= owed) {
+    while (std::optional<Clock::time_point> until =
+               AnswersAwaitedUntil(decoder_.Owed(), Clock::now())) {
         events.clear();
-        if (!ReadBefore(deadline, events, keys)) {
-            // The answer may still come: the decoder knows it is owed.
-            answersReports_ = false;
-            return std::nullopt;
-        }
+        if (!ReadBefore(*until, events))
+            continue;
         for (const InputEvent& e : events) {
-            if (e.kind == InputEvent::Kind::CursorReport)
-                at = Position{e.report.row, e.report.column};
-            else if (e.kind == InputEvent::Kind::Key && keys == nullptr)
+            if (e.kind == InputEvent::Kind::CursorReport) {
+                if (!e.report.mark)
+                    at = Position{e.report.row, e.report.column};
+                answersReports_ = true;
+            } else if (e.kind == InputEvent::Kind::Key && keepKeys) {
                 readAhead_.push_back(e);
+            }
         }
     }
-    return at;
+    if (decoder_.ReportsOwed() == 0)
+        return at;
+    // Given up; the answer may still come, and is then taken as one.
+    answersReports_ = false;
+    return std::nullopt;
 }
 
-std::string Input::KeysForCommand(bool reported, uint16_t heldButtons) {
-    return reported ? KeysPastMouseReports(heldButtons) : decoder_.TakePending();
-}
-
-std::string Input::KeysPastMouseReports(uint16_t heldButtons) {
-    std::string keys;
+void Input::TakeInFlight(bool reported, uint16_t heldButtons) {
     std::vector<InputEvent> events;
     // A button still down (the second press of a double click): its release
     // is reported, so it must come in now rather than to the command.
-    if (heldButtons != 0) {
+    if (reported && heldButtons != 0) {
         out_.Add(kButtonReportsOn);
         terminal_.NoteMouseReporting(true);
         out_.Send();
-        Clock::time_point deadline = Clock::now() + kReportWait;
+        Clock::time_point deadline = Clock::now() + kReleaseWait;
         while (heldButtons != 0) {
             events.clear();
-            if (!ReadBefore(deadline, events, &keys))
+            if (!ReadBefore(deadline, events))
                 break;
             for (const InputEvent& e : events) {
                 if (e.kind != InputEvent::Kind::Mouse || !e.mouse.release)
@@ -236,23 +256,14 @@ std::string Input::KeysPastMouseReports(uint16_t heldButtons) {
         terminal_.NoteMouseReporting(false);
     }
     // Reports the terminal sent before it turned reporting off come before
-    // its answer to a cursor position report.
-    bool asked = AskCursor();
+    // its answer to a mark: the fence.
+    if (reported)
+        AskMark();
     out_.Send();
-    if (asked)
-        AwaitCursor(&keys);
-    std::string held = decoder_.TakePending();
-    if (!MouseReportStart(held))
-        keys += held;
-    return keys;
-}
-
-void Input::GiveBack(std::string_view typed) {
-    Decoder typedBefore;
-    std::vector<InputEvent> keys;
-    typedBefore.Feed(typed, keys);
-    typedBefore.Flush(keys);
-    readAhead_.insert(readAhead_.begin(), keys.begin(), keys.end());
+    AwaitAnswers(false);
+    decoder_.TakePending();
+    machine_.DiscardKeys();
+    readAhead_.clear();
 }
 
 } // namespace platform::terminal

@@ -39,6 +39,8 @@ void MouseInput::Push(emulated::MouseState& mouse, emulated::MouseEvent event, b
 }
 
 void MouseInput::Apply(const MouseReport& report, emulated::MouseState& mouse) {
+    if (report.foreign)
+        return;
     if (report.wheel != 0) {
         notches_.push_back(report.wheel < 0 ? kUp : kDown);
         while (notches_.size() > kPendingLimit)

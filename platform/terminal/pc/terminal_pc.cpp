@@ -2,6 +2,8 @@
 // ports and clock, the parts wired, and the machine's calls handed to them.
 #include "platform/terminal/pc/terminal_pc.h"
 
+#include <poll.h>
+
 #include <utility>
 
 #include "platform/emulated/adapter_profiles.h"
@@ -47,7 +49,8 @@ TerminalPc::TerminalPc(Terminal& terminal, const Capabilities& capabilities,
       files_(std::move(naming)), outgoing_(terminal),
       screen_(terminal, outgoing_, machine_, LookFor(capabilities), capabilities.mouse,
               [this] { input_.MouseReportsEnded(); }),
-      input_(terminal, outgoing_, machine_, *this), ends_(terminal, outgoing_, screen_, machine_),
+      input_(terminal, outgoing_, machine_, *this, capabilities.modifiedF3AsCsiR),
+      ends_(terminal, outgoing_, screen_, input_, machine_),
       commands_(terminal, outgoing_, screen_, input_, ends_, files_, machine_, capabilities.family),
       ticks_(std::move(ticks)) {
     // The pages hold blanks, as after the BIOS has set the mode; the
@@ -73,7 +76,26 @@ uint8_t TerminalPc::ReadPort(uint16_t port) {
 }
 
 void TerminalPc::UpdateClock() {
+    // A program that reads the clock again and again, calling nothing in
+    // between, waits for it to tick (the fatal error's pause): it sleeps
+    // until the tick, as a PC's processor would halt until the timer's
+    // interrupt, but wakes for a signal.
+    if (machine_.ClockReadsSinceCall() > 1) {
+        struct pollfd signals = {terminal_.SignalFd(), POLLIN, 0};
+        int ms = static_cast<int>((MicrosecondsToNextTick() + 999) / 1000);
+        if (poll(&signals, 1, ms) > 0)
+            ends_.HandleSignals();
+    }
     machine_.SetTicks(ticks_());
+}
+
+void TerminalPc::VideoServiceDone(const Registers& in) {
+    bool shown = screen_.PageShown();
+    screen_.VideoServiceDone(in);
+    // Whether the terminal answers is known by the first command: the
+    // answer comes while the menu shows.
+    if (!shown && screen_.PageShown())
+        input_.AskMark();
 }
 
 bool TerminalPc::IsCharacterDevice(uint16_t handle) {

@@ -52,7 +52,7 @@ public:
     void MouseStatusAsked() override { input_.MouseStatusAsked(); }
     bool HoldsMouseInput() override { return input_.HoldsNotches(); }
     void UpdateClock() override;
-    void VideoServiceDone(const Registers& in) override { screen_.VideoServiceDone(in); }
+    void VideoServiceDone(const Registers& in) override;
     void Bell() override { screen_.Bell(); }
     void DiscardTypedAhead() override { input_.DiscardTypedAhead(); }
     bool IsCharacterDevice(uint16_t handle) override;
@@ -69,6 +69,7 @@ private:
     [[noreturn]] void Break() override { ends_.EndByBreak(); }
     void Suspend() override { ends_.Suspend(); }
     [[noreturn]] void TerminalGone() override { ends_.EndTerminalGone(); }
+    void EndAsked() override { ends_.HandleSignals(); }
     bool TakesKeys() override { return !screen_.TooSmall(); }
     bool TakesMouse() override;
 

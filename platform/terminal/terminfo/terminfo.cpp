@@ -60,6 +60,8 @@ TerminfoAnswer AskTerminfo(const char* term) {
     answer.nonAnsiCursor = answer.addressesCursor && !AnsiCursorAddress(cup);
     answer.colours = tigetnum(const_cast<char*>("colors"));
     answer.knowsMouse = Present(tigetstr(const_cast<char*>("kmous")));
+    const char* shiftF3 = tigetstr(const_cast<char*>("kf15"));
+    answer.modifiedF3AsCsiR = Present(shiftF3) && std::strcmp(shiftF3, "\x1b[1;2R") == 0;
     del_curterm(cur_term);
     return answer;
 }

@@ -39,6 +39,11 @@ constexpr std::string_view kButtonReportsOff = "\x1b[?1006l\x1b[?1000l";
 
 // Asks where the cursor is: the terminal answers Esc [ row ; column R.
 constexpr std::string_view kCursorReportRequest = "\x1b[6n";
+// The cursor saved (with the pen) and put back: DECSC and DECRC.
+constexpr std::string_view kSaveCursor = "\x1b"
+                                         "7";
+constexpr std::string_view kRestoreCursor = "\x1b"
+                                            "8";
 
 // The kinds of terminal whose reset after a command differs, by the name in
 // TERM: xterm and st, which Esc % @ takes out of UTF-8; the Linux console,

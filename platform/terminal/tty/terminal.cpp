@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -70,25 +71,29 @@ bool WaitWritable() {
 
 // All of the bytes while the terminal takes them. Once the program is
 // ending, what the terminal does not take within a moment is dropped, so
-// that a terminal that has stopped reading cannot hold the end up.
-void WriteAll(const char* bytes, size_t length) {
+// that a terminal that has stopped reading cannot hold the end up. 0, or the
+// errno of a write that failed otherwise than by the terminal going away.
+int WriteAll(const char* bytes, size_t length) {
     while (length > 0) {
         ssize_t n = write(shared.out, bytes, length);
         if (n > 0) {
             bytes += n;
             length -= static_cast<size_t>(n);
-        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-            return; // the terminal has gone away
+        } else if (n == 0 || errno == EIO) {
+            return 0; // the terminal has gone away
+        } else if (errno != EINTR && errno != EAGAIN) {
+            return errno;
         }
         if (length == 0)
-            return;
+            return 0;
         if (n < 0 && errno == EAGAIN) {
             if (!WaitWritable())
-                return;
+                return 0;
         } else if (shared.out == 1 && EndingNow()) {
-            return; // a blocking write that the signal cut short
+            return 0; // a blocking write that the signal cut short
         }
     }
+    return 0;
 }
 
 // Whether `fd` is a terminal, the one on standard output.
@@ -247,6 +252,7 @@ Probe Judge(const char* term, const TerminfoAnswer& answer, const char* noColor,
     // The Linux console's terminfo names a mouse, but the console itself
     // reports none to programs.
     c.mouse = answer.knowsMouse && c.family != TerminalFamily::LinuxConsole;
+    c.modifiedF3AsCsiR = answer.modifiedF3AsCsiR;
     probe.capabilities = c;
     return probe;
 }
@@ -312,7 +318,14 @@ bool Terminal::Raw() const {
 }
 
 void Terminal::Write(std::string_view bytes) {
-    WriteAll(bytes.data(), bytes.size());
+    int error = WriteAll(bytes.data(), bytes.size());
+    if (error == 0)
+        return;
+    shared.ending = 1;
+    shared.page = 0;
+    Restore();
+    std::fprintf(stderr, "z7menu: cannot write to the terminal: %s\n", std::strerror(error));
+    std::exit(1);
 }
 
 Size Terminal::CurrentSize() const {
@@ -372,8 +385,16 @@ bool Terminal::Ending() const {
     return EndingNow();
 }
 
+bool Terminal::EndAsked() const {
+    return (shared.pending.load() & (kSignalTerminate | kSignalInterrupt)) != 0;
+}
+
 void Terminal::NoteEnding() {
     shared.ending = 1;
+}
+
+void Terminal::NoteRestored() {
+    shared.active = 0;
 }
 
 void Terminal::Restore() {
@@ -394,7 +415,7 @@ void Terminal::Restore() {
         Append(bytes, used, kBelowPage);
     Append(bytes, used, kEraseBelow);
     Append(bytes, used, kShowCursor);
-    WriteAll(bytes, used);
+    WriteAll(bytes, used); // at an end, nothing more can be done about a failure
     shared.mouse = 0;
     shared.page = 0;
     // After a signal the modes go back at once, not after output that the

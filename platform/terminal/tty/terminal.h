@@ -22,6 +22,8 @@ struct Capabilities {
     bool trueColour = false; // COLORTERM=truecolor or 24bit
     bool monochrome = false; // fewer than 8 colours, or NO_COLOR set to a non-empty value
     TerminalFamily family = TerminalFamily::Other; // by the name in TERM
+    // F3 with modifiers comes as CSI 1 ; m R (terminfo's kf15 is CSI 1 ; 2 R).
+    bool modifiedF3AsCsiR = false;
 };
 
 // What the environment tells about the terminal on standard input and
@@ -42,6 +44,7 @@ struct TerminfoAnswer {
     // "cup" places the cursor otherwise than the ANSI "ESC [ row ; column H"
     // that the page is drawn with (a VT52, say).
     bool nonAnsiCursor = false;
+    bool modifiedF3AsCsiR = false; // "kf15" is CSI 1 ; 2 R
 };
 // What terminfo says about a terminal type.
 TerminfoAnswer AskTerminfo(const char* term);
@@ -88,7 +91,11 @@ public:
     void LeaveRaw();
     bool Raw() const;
 
-    // All of `bytes`, looping on partial writes and EINTR.
+    // All of `bytes`, looping on partial writes and EINTR, waiting while the
+    // terminal takes nothing. A write that fails otherwise, but for the
+    // terminal going away (EIO after a hang-up), ends the program: the
+    // terminal cannot be drawn on (a descriptor open for reading only, say),
+    // which one line on standard error says, with status 1.
     void Write(std::string_view bytes);
     Size CurrentSize() const;
 
@@ -119,9 +126,14 @@ public:
     // Whether a signal that ends the program (SIGTERM, SIGHUP, SIGQUIT,
     // SIGINT) has come and is not taken yet, or the end has begun.
     bool Ending() const;
+    // Whether a signal that ends the program has come and is not taken yet.
+    bool EndAsked() const;
     // The end begins: from now on a write waits for the terminal a moment at
     // most, and what the terminal does not take is dropped.
     void NoteEnding();
+    // The terminal is as it was found, whatever the program did to it: the
+    // restore has nothing to do.
+    void NoteRestored();
 
     // Leaves the terminal as found (mouse reporting off, colours, cursor
     // shown, the saved modes), with the scrolling region reset and the cursor

@@ -409,17 +409,19 @@ TEST(JudgeTerminal, TheTerminalTypeIsShownWithItsControlCharactersEscaped) {
 }
 
 // What the program takes from the machine's terminfo entries: whether the
-// type is one to drive, its colours, its mouse, and whether the page's
-// cursor addressing is ANSI's, padding aside.
+// type is one to drive, its colours, its mouse, whether the page's cursor
+// addressing is ANSI's, padding aside, and whether F3 with modifiers comes
+// as CSI 1 ; m R.
 TEST(AskTerminfo, WhatTheEntriesOfThisMachineSay) {
     struct Row {
         const char* term;
         bool found;
         int colours;
         bool knowsMouse, nonAnsi;
+        bool modifiedF3AsCsiR = false;
     };
     const Row rows[] = {
-        {"xterm-256color", true, 256, true, false},
+        {"xterm-256color", true, 256, true, false, true},
         {"linux", true, 8, true, false},
         {"screen", true, 8, true, false},
         {"vt100", true, -1, false, false}, // with padding
@@ -437,6 +439,7 @@ TEST(AskTerminfo, WhatTheEntriesOfThisMachineSay) {
         EXPECT_EQ(answer.colours, row.colours);
         EXPECT_EQ(answer.knowsMouse, row.knowsMouse);
         EXPECT_EQ(answer.nonAnsiCursor, row.nonAnsi);
+        EXPECT_EQ(answer.modifiedF3AsCsiR, row.modifiedF3AsCsiR);
     }
 }
 
@@ -489,8 +492,16 @@ TEST(Clock, TicksAdvanceAt1193182Over65536AndWrapAtMidnight) {
     constexpr int64_t kSecond = 1000000;
     EXPECT_EQ(TicksAt(0), 0u);
     EXPECT_EQ(TicksAt(kSecond), 18u);
-    EXPECT_EQ(TicksAt(3600 * kSecond), 65543u);        // about 65536 an hour
-    EXPECT_EQ(TicksAt(86400 * kSecond - 1), 1573042u); // the last tick of a day
+    EXPECT_EQ(TicksAt(3600 * kSecond), 65543u); // about 65536 an hour
+    EXPECT_EQ(TicksAt(86400 * kSecond - 1), 1573042u);
+    // The count of the BIOS stops short of 1800B0h: its last tick lasts to midnight.
+    EXPECT_EQ(TicksOfDay(86400 * kSecond - 1), 0x1800AFu);
+    EXPECT_EQ(TicksOfDay(3600 * kSecond), 65543u);
+    EXPECT_EQ(NextTickAt(0), 54926);    // 65536 / 1193182 s, rounded up
+    EXPECT_EQ(NextTickAt(18), 1043583); // tick 19 begins a little after a second
+    EXPECT_EQ(TicksAt(NextTickAt(18)), 19u);
+    EXPECT_EQ(TicksAt(NextTickAt(18) - 1), 18u);
+    EXPECT_EQ(NextTickAt(0x1800AF), 86400 * kSecond);
 }
 
 } // namespace
