@@ -75,6 +75,7 @@ struct AnswerCase {
     milliseconds delay{0};
     int copies = 1;
     milliseconds cutPause{0};
+    bool garbled = false; // each answer's final byte R sent as r
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* out) {
@@ -98,6 +99,13 @@ TEST_P(LateAnswerTest, AnswersNeverShowOrReachACommand) {
     options.answerDelay = c.delay;
     options.answerCopies = c.copies;
     options.answerCutPause = c.cutPause;
+    if (c.garbled)
+        options.garble = [](const std::string& answer) {
+            std::string bytes = answer;
+            if (!bytes.empty() && bytes.back() == 'R')
+                bytes.back() = 'r';
+            return bytes;
+        };
     PtyTerminal& t = Start(options);
     ASSERT_TRUE(t.WaitForText("Read")) << t.Picture();
     t.Type("\r");
@@ -130,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"600_ms_late_twice", true, milliseconds(600), 2},
                       AnswerCase{"never", false},
                       AnswerCase{"cut_in_two_by_a_pause", true, milliseconds(0), 1,
-                                 milliseconds(200)}),
+                                 milliseconds(200)},
+                      AnswerCase{"garbled", true, milliseconds(0), 1, milliseconds(0), true}),
     [](const ::testing::TestParamInfo<AnswerCase>& p) { return p.param.name; });
 
 // Mouse reports of no button the program uses, and replies the program
