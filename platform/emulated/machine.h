@@ -218,9 +218,21 @@ public:
             return;
         }
         uint32_t first = (linear - kVideoStart) / 2;
-        for (uint32_t i = 0; i < cells.size(); ++i) {
+        // A word of bits at a time: between two looks, most of a page is
+        // either untouched or, once drawn, touched throughout.
+        for (uint32_t i = 0; i < cells.size();) {
             uint32_t cell = first + i;
-            cells[i] = (videoTouched_[cell / 64] >> (cell % 64)) & 1;
+            uint32_t bits =
+                std::min<uint32_t>(64 - cell % 64, static_cast<uint32_t>(cells.size()) - i);
+            uint64_t mask = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
+            uint64_t word = videoTouched_[cell / 64] >> (cell % 64) & mask;
+            if (word == 0 || word == mask) {
+                std::fill_n(cells.begin() + i, bits, word != 0);
+            } else {
+                for (uint32_t j = 0; j < bits; ++j)
+                    cells[i + j] = (word >> j) & 1;
+            }
+            i += bits;
         }
     }
     void ClearVideoTouched();
@@ -250,6 +262,12 @@ private:
     }
     // A store of one or two bytes.
     void MarkVideo(uint32_t linear, uint8_t width) {
+        uint32_t offset = linear - kVideoStart; // wraps below the start
+        // A cell's word, as the toolkit stores it: one bit.
+        if (width == 2 && offset % 2 == 0 && offset < kVideoEnd - kVideoStart) {
+            videoTouched_[offset / 128] |= uint64_t{1} << (offset / 2 % 64);
+            return;
+        }
         MarkVideoByte(linear);
         if (width == 2)
             MarkVideoByte(linear + 1);

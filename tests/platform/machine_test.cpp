@@ -1,6 +1,9 @@
 // The emulated PC's own services, as the program relies on them.
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "platform/services.h"
 #include "tests/support/sim_test.h"
@@ -185,6 +188,81 @@ TEST(MachineVideoPages, EveryPageHoldsBlanksFromItsFirstUse) {
                 if (cells[2 * i] != ' ' || cells[2 * i + 1] != kAttribute)
                     ++others;
             EXPECT_EQ(others, page == row.storedOnPage ? 1 : 0) << "page " << int{page};
+        }
+    }
+}
+
+// The cells the terminal PC is told were stored: each store marks the cells
+// its bytes fall in, and a look at any span of cells, from any first cell,
+// reads them back.
+TEST(MachineVideoTouched, AStoreMarksTheCellsItsBytesFallIn) {
+    using platform::emulated::Machine;
+    constexpr uint32_t kVideo = 0xB0000, kVideoCells = 0x8000;
+    struct Row {
+        const char* name;
+        std::function<void(Machine&)> store;
+        std::vector<uint32_t> cells; // from B0000h
+    };
+    const Row rows[] = {
+        {"a cell's word",
+         [](Machine& m) { m.PokeWord(0xB800, 2 * 81, Word(0x1E, 'A')); },
+         {0x4000 + 81}},
+        {"a word across two cells",
+         [](Machine& m) { m.PokeWord(0xB800, 2 * 63 + 1, 0x4142); },
+         {0x4000 + 63, 0x4000 + 64}},
+        {"an attribute's byte",
+         [](Machine& m) { m.PokeByte(0xB800, 2 * 127 + 1, 0x1E); },
+         {0x4000 + 127}},
+        {"a word while stores are recorded",
+         [](Machine& m) {
+             m.recording = true;
+             m.PokeWord(0xB000, 2 * 64, 0x0741);
+             m.recording = false;
+             EXPECT_EQ(m.stores.size(), 1u);
+         },
+         {64}},
+        {"the last cell of video memory",
+         [](Machine& m) { m.PokeWord(0xB000, 0xFFFE, 0x0741); },
+         {kVideoCells - 1}},
+        {"a word that ends where video memory starts",
+         [](Machine& m) { m.PokeWord(0xAFFF, 0x000E, 0x0741); },
+         {}},
+        {"a word whose second byte is video memory's first",
+         [](Machine& m) { m.PokeWord(0xAFFF, 0x000F, 0x0741); },
+         {0}},
+        {"a row of cells by the video BIOS",
+         [](Machine& m) {
+             Registers r;
+             r.ax = Word(video::kWriteCharAttr, 'B');
+             r.bx = Word(0, 0x1E);
+             r.cx = 70;
+             m.Interrupt(kVideoBios, r);
+         },
+         [] {
+             std::vector<uint32_t> cells;
+             for (uint32_t c = 0; c < 70; ++c)
+                 cells.push_back(0x4000 + c);
+             return cells;
+         }()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        platform::sim::SimPc pc;
+        Machine& m = pc.machine();
+        m.ClearVideoTouched();
+        row.store(m);
+        std::vector<bool> expected(kVideoCells, false);
+        for (uint32_t cell : row.cells)
+            expected[cell] = true;
+        // Spans of every length up to some words' worth, from every first cell.
+        for (uint32_t span : {1u, 37u, 64u, 100u, 2000u}) {
+            for (uint32_t first = 0; first + span <= kVideoCells; first += span) {
+                std::unique_ptr<bool[]> cells(new bool[span]);
+                m.VideoCellsTouched(kVideo + 2 * first, std::span<bool>(cells.get(), span));
+                for (uint32_t i = 0; i < span; ++i)
+                    ASSERT_EQ(cells[i], expected[first + i])
+                        << "cell " << first + i << " in a span of " << span;
+            }
         }
     }
 }
