@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -115,12 +116,18 @@ private:
     std::optional<bool> cursorShown_;
 };
 
-// Whether we know every cell of the row whose flags `known` points at.
+// Whether we know every cell of the row whose flags `known` points at:
+// whether its flags, read eight at a time, are all Yes (0).
 inline bool RowKnown(const Renderer::Known* known) {
-    for (int c = 0; c < kColumns; ++c)
-        if (known[c] != Renderer::Known::Yes)
-            return false;
-    return true;
+    static_assert(static_cast<int>(Renderer::Known::Yes) == 0 && sizeof(Renderer::Known) == 1 &&
+                  kColumns % 8 == 0);
+    uint64_t any = 0;
+    for (int c = 0; c < kColumns; c += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, known + c, sizeof eight);
+        any |= eight;
+    }
+    return any == 0;
 }
 
 } // namespace platform::terminal

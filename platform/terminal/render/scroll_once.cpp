@@ -23,23 +23,10 @@ std::optional<Scroll> PlanScroll(const PageLooks& target, const ScrollView& view
     }
     if (!anyDirty)
         return std::nullopt;
-    // Rows are matched by a sum of their cells first, then by their bytes.
-    std::array<uint64_t, kRows> targetSum{}, shownSum{};
-    auto sum = [](const CellLook* row) {
-        uint64_t total = 0;
-        for (int c = 0; c < kColumns; ++c)
-            total += Key(row[c]);
-        return total;
-    };
-    for (int r = 0; r < kRows; ++r) {
-        if (!known[r])
-            continue;
-        targetSum[r] = sum(&target[r * kColumns]);
-        shownSum[r] = sum(&shown[r * kColumns]);
-    }
+    // Rows are matched by their bytes, a compare that stops at the first
+    // difference: rows that differ mostly differ in their first cells.
     auto rowsEqual = [&](int r, int s) {
-        return targetSum[r] == shownSum[s] &&
-               RowsEqual(&target[r * kColumns], &shown[s * kColumns]);
+        return RowsEqual(&target[r * kColumns], &shown[s * kColumns]);
     };
     std::array<int, 2 * kRows> shifts;
     int shiftCount = 0;
