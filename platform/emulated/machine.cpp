@@ -110,21 +110,6 @@ void Machine::PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
     Store(Linear(segment, offset), value, 1);
 }
 
-void Machine::PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
-    uint32_t linear = Linear(segment, offset);
-    // The toolkit's cell stores come this way, a thousand for a redraw of
-    // the list: when no page is to be blanked and no store recorded, the
-    // store is made here, without a call.
-    if (linear - toBlank_.start < toBlank_.length || recording) [[unlikely]] {
-        Store(linear, value, 2);
-        return;
-    }
-    uint8_t* at = memory_.get() + linear;
-    at[0] = Low(value);
-    at[1] = High(value);
-    MarkVideo(linear, 2);
-}
-
 void Machine::Interrupt(uint8_t number, Registers& registers) {
     clockReadsSinceCall_ = 0;
     Registers in = registers;

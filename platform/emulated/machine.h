@@ -161,7 +161,20 @@ public:
     uint8_t PeekByte(uint16_t segment, uint16_t offset);
     uint16_t PeekWord(uint16_t segment, uint16_t offset);
     void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
-    void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
+    // The toolkit's cell stores come this way, a thousand for a redraw of
+    // the list: when no page is to be blanked and no store recorded, the
+    // store is made here, inline, without a call.
+    void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+        uint32_t linear = (static_cast<uint32_t>(segment) << 4) + offset;
+        if (linear - toBlank_.start < toBlank_.length || recording) [[unlikely]] {
+            Store(linear, value, 2);
+            return;
+        }
+        uint8_t* at = memory_.get() + linear;
+        at[0] = Low(value);
+        at[1] = High(value);
+        MarkVideo(linear, 2);
+    }
     uint8_t ReadPort(uint16_t port) { return host_.ReadPort(port); }
     void DisableInterrupts() { interruptsEnabled_ = false; }
     void EnableInterrupts() { interruptsEnabled_ = true; }
