@@ -59,7 +59,8 @@ void Renderer::Forget() {
 
 // The looks of the page's cells; rows whose cells and pointer are those of
 // the last frame keep theirs.
-void Renderer::Target(const Page& page, int pointer) {
+std::array<bool, kRows> Renderer::Target(const Page& page, int pointer) {
+    std::array<bool, kRows> made{};
     bool plain = std::all_of(page.begin(), page.end(),
                              [](const Cell& c) { return c.attribute == kPlainAttribute; });
     if (plain != plain_) {
@@ -98,9 +99,11 @@ void Renderer::Target(const Page& page, int pointer) {
         }
         std::copy(&page[first], &page[end], &page_[first]);
         blankCost_[r] = -1;
+        made[r] = true;
     }
     pointer_ = pointer;
     targetKnown_ = true;
+    return made;
 }
 
 // Which cells of the row to send; whether any.
@@ -139,11 +142,18 @@ std::string Renderer::Frame(const Page& page, const PageFlags& touched,
     if (pointer && pointer->row >= 1 && pointer->row <= kRows && pointer->column >= 1 &&
         pointer->column <= kColumns)
         pointerIndex = (pointer->row - 1) * kColumns + pointer->column - 1;
-    Target(page, pointerIndex);
+    std::array<bool, kRows> made = Target(page, pointerIndex);
     PageFlags send;
     std::array<bool, kRows> dirty;
     bool any = false;
     for (int r = 0; r < kRows; ++r) {
+        // Every frame leaves each row whose every cell is known showing its
+        // looks: while they stay, there is nothing to send, nor to compare.
+        if (!made[r] && RowKnown(&known_[r * kColumns])) {
+            std::fill_n(&send[r * kColumns], kColumns, false);
+            dirty[r] = false;
+            continue;
+        }
         dirty[r] = MarkRow(r, touched, pointerIndex, send);
         any = any || dirty[r];
     }

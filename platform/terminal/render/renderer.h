@@ -82,7 +82,8 @@ public:
     };
 
 private:
-    void Target(const Page& page, int pointer);
+    // Which rows' looks it made afresh.
+    std::array<bool, kRows> Target(const Page& page, int pointer);
     bool MarkRow(int row, const PageFlags& touched, int pointer, PageFlags& send) const;
 
     // The looks of a cell in an attribute: of a blank, and of any other
