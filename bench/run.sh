@@ -3,8 +3,8 @@
 # 500-entry and a 15-entry list, and prints a table of medians with each peer's
 # ratio to z7menu.
 #
-#   bash bench/run.sh [runs]        (default 5 runs per program and list, and
-#                                    3 x runs interleaved rounds of start-up)
+#   bash bench/run.sh [runs]        (default 5 interleaved rounds of every program
+#                                    on each list, and 3 x runs rounds of start-up)
 #
 # Installs the peers (Debian packages) when missing and builds build/z7menu and
 # the driver build/bench/z7bench (Z7_BUILD_DIR=folder builds there instead).
@@ -61,15 +61,45 @@ measure_all() {
     run fzf --stdin "$work/list$n.txt" -- fzf --layout=reverse
     run smenu --stdin "$work/list$n.txt" -- smenu -l -n 15 -W $'\n'
     run pick --stdin "$work/list$n.txt" -- pick -S
+    run floor -- "$build/bench/z7bench_floor"
 }
 
-for n in 500 15; do
-    idle=0
-    if [ "$n" = 500 ]; then idle=5; fi
-    common=(--runs "$runs" --idle "$idle" --marker "Entry 15 - ")
-    measure_all "$n" "$results"
-    echo "measured every program ($n entries)" >&2
+# The keys, in rounds too, each of which measures every program once on
+# each list: the table's figures are the medians over the rounds.
+keyRounds="$work/key-rounds.tsv"
+for ((round = 1; round <= runs; round++)); do
+    for n in 500 15; do
+        idle=0
+        if [ "$n" = 500 ]; then idle=5; fi
+        common=(--runs 1 --idle "$idle" --marker "Entry 15 - ")
+        measure_all "$n" "$keyRounds"
+    done
+    echo "measured every program, round $round of $runs" >&2
 done
+# A program's line is its first successful round's, with each figure the
+# median over its successful rounds; a program that failed in every round
+# keeps the word.
+awk -F'\t' -v OFS='\t' '
+    function median(list,    count, values, i, j, t) {
+        count = split(substr(list, 2), values, " ")
+        for (i = 2; i <= count; i++)
+            for (j = i; j > 1 && values[j - 1] + 0 > values[j] + 0; j--) {
+                t = values[j]; values[j] = values[j - 1]; values[j - 1] = t
+            }
+        return count % 2 ? values[(count + 1) / 2] : (values[count / 2] + values[count / 2 + 1]) / 2
+    }
+    { key = $1 OFS $2; if (!(key in seen)) { seen[key] = 1; order[++keys] = key } }
+    $3 == "failed" { next }
+    { ok[key] = 1; fields[key] = NF; for (i = 3; i <= NF; i++) list[key, i] = list[key, i] " " $i }
+    END {
+        for (k = 1; k <= keys; k++) {
+            key = order[k]
+            if (!(key in ok)) { print key, "failed"; continue }
+            line = key
+            for (i = 3; i <= fields[key]; i++) line = line OFS median(list[key, i])
+            print line
+        }
+    }' "$keyRounds" >"$results"
 
 # Start-up once more, in rounds that start every program (and the floor)
 # once, one after another: a busy spell of a shared machine then falls on
@@ -79,8 +109,6 @@ rounds=$((3 * runs))
 common=(--runs 1 --idle 0 --no-keys --marker "Entry 15 - ")
 for ((round = 1; round <= rounds; round++)); do
     for n in 500 15; do measure_all "$n" "$startups"; done
-    printf 'floor\t' >>"$startups"
-    "$driver" "${common[@]}" --name floor -- "$build/bench/z7bench_floor" >>"$startups"
 done
 echo "measured start-up in $rounds rounds" >&2
 medians="$work/medians.tsv"
@@ -92,11 +120,12 @@ awk -F'\t' -v OFS='\t' 'FNR == NR { median[$1, $2] = $3; next }
     ($1, $2) in median && $3 != "failed" { $3 = sprintf("%.2f", median[$1, $2]) } { print }' \
     "$medians" "$results" >"$results.new"
 mv "$results.new" "$results"
-floor=$(awk -F'\t' '$1 == "floor" { printf "%.2f", $3 }' "$medians")
+floor=$(awk -F'\t' '$1 == 15 && $2 == "floor" { printf "%.2f", $3 }' "$medians")
 
-echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -m), median of $runs runs" \
-    "(start-up: of $rounds interleaved rounds)"
+echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, $(uname -m), median of $runs interleaved" \
+    "rounds (start-up: of $rounds)"
 echo
 awk -F'\t' -f bench/table.awk "$results"
 echo
-echo "Start-up floor (a static program that writes one line): $floor ms."
+echo "The floor (a static program that writes one line, then answers each key with one write" \
+    "of a Down's bytes): start-up $floor ms."
