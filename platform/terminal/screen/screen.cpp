@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -168,13 +169,21 @@ void Screen::Present(std::optional<Position> cursor) {
     const uint8_t* memory = machine_.VideoPage(machine_.ActivePage());
     uint32_t base = static_cast<uint32_t>(memory - machine_.Memory());
     static_assert(sizeof(Cell) == 2 && offsetof(Cell, attribute) == 1, "cells as in video memory");
-    Page page;
-    std::memcpy(page.data(), memory, sizeof page);
+    // The page as it lies in video memory, whose cells are the renderer's.
+    const Page& page = *reinterpret_cast<const Page*>(memory);
     std::array<bool, kCells> touched;
     machine_.VideoCellsTouched(base, touched);
-    for (int i = 0; i < kCells; ++i) {
-        touched[i] |= forced_[i];
-        stored_[i] |= touched[i];
+    // Eight flags at a time: a flag is a byte of 0 or 1.
+    static_assert(sizeof(bool) == 1 && kCells % 8 == 0);
+    for (int i = 0; i < kCells; i += 8) {
+        uint64_t cells, forced, stored;
+        std::memcpy(&cells, &touched[i], 8);
+        std::memcpy(&forced, &forced_[i], 8);
+        std::memcpy(&stored, &stored_[i], 8);
+        cells |= forced;
+        stored |= cells;
+        std::memcpy(&touched[i], &cells, 8);
+        std::memcpy(&stored_[i], &stored, 8);
     }
     // On a terminal of 24 rows the page's row 25 (empty) is not drawn.
     bool row25Shown = size_.rows >= kRows;
