@@ -28,6 +28,9 @@ namespace {
 struct Shared {
     int pipe[2] = {-1, -1};
     std::atomic<uint32_t> pending{0};
+    // Set before each byte goes into the pipe, cleared just before it is
+    // drained: while it is clear the pipe is empty.
+    volatile sig_atomic_t pipeWritten = 0;
     struct termios saved {};
     volatile sig_atomic_t haveSaved = 0;
     volatile sig_atomic_t active = 0; // the terminal is not as it was found
@@ -130,6 +133,7 @@ void OnSignal(int signal) {
         shared.terminating = signal;
     shared.pending.fetch_or(BitOf(signal));
     if (shared.pipe[1] >= 0) {
+        shared.pipeWritten = 1;
         char byte = 1;
         ssize_t ignored = write(shared.pipe[1], &byte, 1);
         (void)ignored;
@@ -355,8 +359,13 @@ bool Terminal::PageShown() const {
 }
 
 uint32_t Terminal::TakeSignals() {
-    char drain[64];
-    while (shared.pipe[0] >= 0 && read(shared.pipe[0], drain, sizeof drain) > 0) {
+    // The program looks for signals before each wait: mostly none came, and
+    // the pipe, known to be empty, is not read (a system call a key).
+    if (shared.pipeWritten) {
+        shared.pipeWritten = 0;
+        char drain[64];
+        while (shared.pipe[0] >= 0 && read(shared.pipe[0], drain, sizeof drain) > 0) {
+        }
     }
     return shared.pending.exchange(0);
 }

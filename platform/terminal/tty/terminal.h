@@ -111,7 +111,7 @@ public:
     bool PageShown() const;
 
     // The bits of the signals that arrived since the last call; drains the
-    // self-pipe.
+    // self-pipe when a signal has written to it since.
     uint32_t TakeSignals();
     // For the time a command owns the terminal: ignores SIGINT (as a shell
     // does while a command runs; Ctrl-C reaches the command alone) and lets
