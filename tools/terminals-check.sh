@@ -4,6 +4,17 @@
 # what each terminal makes of the bytes the program sends after a command.
 #
 #   bash tools/terminals-check.sh [TERMINAL...]
+#   bash tools/terminals-check.sh --pages [TERMINAL...]
+#
+# --pages looks instead, at 80 x 24 on a light theme (black on white), at a
+# command's long output under the key prompt (seq 1 200: its last line on
+# row 22, rows 23 and 24 the prompt's), at the colours after each end (Esc,
+# Ctrl-C, the missing-file message, the odd-line block, a fatal error, a
+# signal: no coloured or dark cell from the cursor's row down, where a
+# shell's prompt comes), and at a UTF-8 menu with characters code page 437
+# lacks (the menu alike with one whose stand-ins are written out, and the
+# command given its exact bytes). There tmux and screen run in a light xterm,
+# as a user sees them.
 #
 # Terminals: xterm urxvt st mlterm vte tmux screen (all by default; vte is
 # sakura). The X terminals run one after another in a window under Xvfb;
@@ -25,6 +36,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 program=${Z7MENU:-$root/build/z7menu}
 work=${Z7_CHECK_DIR:-$(mktemp -d /tmp/z7menu-terminals.XXXXXX)}
 mkdir -p "$work"
+mode=walk
+[ "${1:-}" = --pages ] && { mode=pages; shift; }
 terminals=("$@")
 [ ${#terminals[@]} -gt 0 ] || terminals=(xterm urxvt st mlterm vte tmux screen)
 pause=${Z7_CHECK_PAUSE:-0.8} # seconds for a terminal to draw after a key
@@ -162,7 +175,7 @@ walk_menu() {
 
 # --- X terminals under Xvfb -------------------------------------------------
 
-display=:57
+display=${Z7_CHECK_DISPLAY:-:57}
 xvfb_pid=""
 start_xvfb() {
     [ -n "$xvfb_pid" ] && return
@@ -330,6 +343,191 @@ record() { # terminal stray shown pages dir
     terminal_of_term[$1]=$(cat "$5/term" 2>/dev/null)
     results+=("$1|$2|$3|$4|${printing:- none}|${moving:- none}")
 }
+
+# --- --pages: long output, the colours at the ends, a UTF-8 menu --------------
+
+utf8_text='Café — 5 € 😀'     # shows as the line below
+utf8_shown='Café - 5 ■ ■'
+write_pages_files() { # into folder $1
+    local d=$1
+    {
+        printf 'Count to 200\nseq 1 200\n'
+        printf '%s end\n' "$utf8_text"
+        printf "printf '%%s' '%s' | od -An -tx1 | tee bytes.txt; printf '%%s\\\\n' '%s'\n" \
+            "$utf8_text" "$utf8_text"
+        printf 'Plain entry\necho plain\n'
+    } >"$d/utf8.cfg"
+    sed "3s/.*/$utf8_shown end/" "$d/utf8.cfg" >"$d/shown.cfg"
+    printf 'One\necho one\nodd\n' >"$d/odd.cfg"
+    head -c 300000 /dev/zero | tr '\0' x >"$d/huge.cfg"
+    printf '%s' "$utf8_text" | od -An -tx1 >"$d/bytes-expected.txt"
+    # After the program: where the cursor is, then a prompt as a shell's.
+    cat >"$d/after.sh" <<'EOF'
+printf '\033[6n'
+IFS='[;R' read -rs -t 2 -d R _ row _ </dev/tty
+echo "${row:-?}" >"$1.row"
+printf '$ '
+sleep 60
+EOF
+    printf 'startup_message off\n' >"$d/screenrc"
+    printf 'set -g status off\n' >"$d/tmux.conf"
+}
+
+# Starts terminal $1 black on white at 80 x 24 running the shell line $2 in
+# folder $3; tmux and screen in such an xterm.
+launch_light() {
+    local font='DejaVu Sans Mono' line="cd '$3' && $2"
+    # st and sakura take their default colours from the program inside.
+    local theme="printf '\\033]10;black\\007\\033]11;white\\007'"
+    export DISPLAY=$display
+    case $1 in
+    xterm) xterm -geometry 80x24+0+0 -fa "$font" -fs 12 -bg white -fg black \
+        -e bash -c "$line" & ;;
+    urxvt) urxvt +sb -geometry 80x24+0+0 -fn "xft:$font:pixelsize=16" -bg white -fg black \
+        -e bash -c "$line" & ;;
+    st) stterm -g 80x24+0+0 -f "$font:pixelsize=16" -e bash -c "$theme; $line" 2>>"$3/stderr" & ;;
+    mlterm) mlterm -g 80x24+0+0 --fontsize=16 --bg=white --fg=black --sb=false \
+        -e bash -c "$line" & ;;
+    vte) sakura -c 80 -r 24 -x "bash -c \"$theme; $line\"" & ;;
+    tmux) xterm -geometry 80x24+0+0 -fa "$font" -fs 12 -bg white -fg black \
+        -e tmux -L z7pages -f "$3/tmux.conf" new-session "$line" & ;;
+    screen) xterm -geometry 80x24+0+0 -fa "$font" -fs 12 -bg white -fg black \
+        -e screen -c "$3/screenrc" -S "z7pages-$$" bash -c "$line" & ;;
+    esac
+    terminal_pid=$!
+    sleep 2
+}
+end_light() {
+    kill "$terminal_pid" 2>/dev/null
+    wait "$terminal_pid" 2>/dev/null
+    tmux -L z7pages kill-server 2>/dev/null
+    screen -S "z7pages-$$" -X quit >/dev/null 2>&1
+    terminal_pid=""
+}
+# Pixels of screenshot $1 in rectangle $2 (WxH+X+Y): the dark ones and the
+# coloured ones.
+dark_pixels() {
+    convert "$1.png" -crop "$2" +repage -colorspace gray -threshold 80% -negate \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+coloured_pixels() {
+    convert "$1.png" -crop "$2" +repage -colorspace HSL -channel G -separate \
+        -threshold 25% -format '%[fx:round(mean*w*h)]' info:
+}
+# Where the terminal's window is in screenshot $1 (its white area): sets
+# left top width height cell_h pad.
+window_of() {
+    local box
+    box=$(convert "$1.png" -fuzz 3% -fill black +opaque white -bordercolor black -border 1 \
+        -format '%@' info:)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+    width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
+    left=$((BASH_REMATCH[3] - 1)) top=$((BASH_REMATCH[4] - 1))
+    cell_h=$((height / 24)) pad=$(((height - 24 * cell_h) / 2))
+}
+# Whether screenshot $1, with the cursor's row in $1.row, shows no coloured
+# pixel on the cursor's row and nothing at all below it; says what it found.
+default_below() {
+    local row
+    row=$(cat "$1.row" 2>/dev/null)
+    [[ $row =~ ^[0-9]+$ ]] && window_of "$1" || { echo "no cursor row"; return 1; }
+    local y=$((top + pad + (row - 1) * cell_h))
+    local here="${width}x${cell_h}+$left+$y"
+    local below_h=$((top + height - pad - y - cell_h))
+    local c d=0
+    c=$(coloured_pixels "$1" "$here")
+    [ "$below_h" -gt 0 ] && d=$(dark_pixels "$1" "${width}x${below_h}+$left+$((y + cell_h))")
+    echo "row $row: $c coloured pixels on it, $d dark pixels below"
+    [ "$c" -le 5 ] && [ "$d" -le 5 ]
+}
+
+pages_results=() # terminal|long output|ends|UTF-8 menu|command bytes
+check_pages() {
+    local t=$1 dir=$work/pages/$1
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    write_pages_files "$dir"
+    start_xvfb
+    local run="bash -c 'echo \$\$ >pid; exec \$0 \$1' '$program'"
+    local long=fail ends="" menu=fail bytes=fail end
+    # The UTF-8 menu, the long output, the bytes, and Esc.
+    launch_light "$t" "$run utf8.cfg; bash after.sh esc" "$dir"
+    screenshot "$dir/utf8-1"
+    key Return
+    sleep 1
+    screenshot "$dir/long"
+    ocr_all "$dir/long" >"$dir/long.txt"
+    # The last line on row 22: 200 alone on its line, the prompt below it.
+    grep -Eq '^ *200 *$' "$dir/long.txt" && grep -Eq '^ *Please press a key' "$dir/long.txt" &&
+        [ "$(grep -A1 -E '^ *200 *$' "$dir/long.txt" | tail -1 | grep -c 'press a key')" = 1 ] &&
+        long=pass
+    key space
+    key Down
+    screenshot "$dir/utf8-2"
+    key Return
+    sleep 1
+    screenshot "$dir/bytes"
+    cmp -s "$dir/bytes.txt" "$dir/bytes-expected.txt" && bytes=pass
+    key space
+    key Escape
+    sleep 1
+    screenshot "$dir/esc"
+    end=$(default_below "$dir/esc") && ends+=" esc ok;" || ends+=" esc FAIL ($end);"
+    end_light
+    # The menu whose stand-ins are written out, then Ctrl-C.
+    launch_light "$t" "$run shown.cfg; bash after.sh ctrl-c" "$dir"
+    screenshot "$dir/shown-1"
+    key Down
+    screenshot "$dir/shown-2"
+    same "$dir/utf8-1" "$dir/shown-1" && same "$dir/utf8-2" "$dir/shown-2" && menu=pass
+    key ctrl+c
+    sleep 1
+    screenshot "$dir/ctrl-c"
+    end=$(default_below "$dir/ctrl-c") && ends+=" ctrl-c ok;" || ends+=" ctrl-c FAIL ($end);"
+    end_light
+    # The missing-file message, the odd-line block, a fatal error.
+    local e
+    for e in missing:none.cfg odd:odd.cfg fatal:huge.cfg; do
+        launch_light "$t" "$run ${e#*:}; bash after.sh ${e%%:*}" "$dir"
+        [ "${e%%:*}" = fatal ] && { screenshot "$dir/fatal-report"; key space; sleep 1; }
+        screenshot "$dir/${e%%:*}"
+        end=$(default_below "$dir/${e%%:*}") && ends+=" ${e%%:*} ok;" ||
+            ends+=" ${e%%:*} FAIL ($end);"
+        end_light
+    done
+    # A signal while the menu shows.
+    launch_light "$t" "$run utf8.cfg; bash after.sh signal" "$dir"
+    kill -TERM "$(cat "$dir/pid")"
+    sleep 1
+    screenshot "$dir/signal"
+    end=$(default_below "$dir/signal") && ends+=" signal ok;" || ends+=" signal FAIL ($end);"
+    end_light
+    pages_results+=("$t|$long|${ends% ;}|$menu|$bytes")
+}
+ocr_all() { # the text of screenshot $1, black on white
+    convert "$1.png" -resize 200% "$1-big.png"
+    tesseract "$1-big.png" - --psm 6 2>/dev/null | sed '/^[[:space:]]*$/d'
+}
+
+if [ "$mode" = pages ]; then
+    for t in "${terminals[@]}"; do
+        echo "checking $t ..." >&2
+        case $t in
+        xterm | urxvt | st | mlterm | vte | tmux | screen) check_pages "$t" ;;
+        *) echo "unknown terminal $t" >&2 ;;
+        esac
+    done
+    printf '\n%-7s %-6s %-6s %-6s %s\n' terminal long menu bytes "rows from the cursor down after each end"
+    status=0
+    for r in "${pages_results[@]}"; do
+        IFS='|' read -r t long ends menu bytes <<<"$r"
+        printf '%-7s %-6s %-6s %-6s%s\n' "$t" "$long" "$menu" "$bytes" "$ends"
+        [ "$long$menu$bytes" = passpasspass ] && [[ $ends != *FAIL* ]] || status=1
+    done
+    echo
+    echo "screenshots and OCR text in $work/pages/<terminal>/"
+    exit $status
+fi
 
 for t in "${terminals[@]}"; do
     echo "checking $t ..." >&2
