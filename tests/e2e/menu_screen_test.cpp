@@ -159,17 +159,28 @@ TEST_F(E2eTest, TerminalTypeDecidesMouseAndColours) {
         const char* term;
         bool mouse;
         bool colour;
-        bool boldTitle; // bright white as bold: 8 colours, or monochrome
+        bool boldTitle;  // bright white as bold: 8 colours, or monochrome
+        const char* sty; // a screen session's name, or nullptr: none
     };
     const Row rows[] = {
-        {"xterm: mouse, 16 colours", "xterm-256color", true, true, false},
-        {"Linux console: no mouse, 8 colours", "linux", false, true, true},
-        {"vt100: no colour, no mouse", "vt100", false, false, true},
+        {"xterm: mouse, 16 colours", "xterm-256color", true, true, false, nullptr},
+        {"Linux console: no mouse, 8 colours", "linux", false, true, true, nullptr},
+        {"vt100: no colour, no mouse", "vt100", false, false, true, nullptr},
+        // screen holds back a lone Esc while mouse reports are on, until
+        // the next key: Esc would not leave.
+        {"a screen window: no mouse", "screen", false, true, true, "4242.pts-1.host"},
+        {"screen's type elsewhere (tmux): mouse", "screen", true, true, true, nullptr},
+        {"an xterm started from screen: mouse", "xterm-256color", true, true, false,
+         "4242.pts-1.host"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         LaunchOptions options;
         options.term = row.term;
+        if (row.sty != nullptr)
+            options.environment.emplace_back("STY", row.sty);
+        else
+            options.unset.push_back("STY");
         PtyTerminal& t = StartMenu(3, options);
         EXPECT_EQ(t.Contains("Mouse enabled"), row.mouse) << Screen();
         EXPECT_EQ(t.Contains("Use the arrow keys and ENTER to select."), !row.mouse) << Screen();

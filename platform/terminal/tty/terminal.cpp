@@ -217,7 +217,7 @@ int OpenOutput() {
 }
 
 Probe Judge(const char* term, const TerminfoAnswer& answer, const char* noColor,
-            const char* colorTerm) {
+            const char* colorTerm, const char* screenSession) {
     Probe probe;
     if (term == nullptr || *term == 0) {
         probe.error = "z7menu: TERM is not set; set it to your terminal's type (such as "
@@ -254,8 +254,11 @@ Probe Judge(const char* term, const TerminfoAnswer& answer, const char* noColor,
     else if (name.rfind("linux", 0) == 0)
         c.family = TerminalFamily::LinuxConsole;
     // The Linux console's terminfo names a mouse, but the console itself
-    // reports none to programs.
-    c.mouse = answer.knowsMouse && c.family != TerminalFamily::LinuxConsole;
+    // reports none to programs. A screen window holds back a lone Esc while
+    // mouse reports are on, until the next key comes: Esc would not leave.
+    // (Its type in a screen session; a terminal started from one has its own.)
+    bool screenWindow = screenSession != nullptr && name.rfind("screen", 0) == 0;
+    c.mouse = answer.knowsMouse && c.family != TerminalFamily::LinuxConsole && !screenWindow;
     c.modifiedF3AsCsiR = answer.modifiedF3AsCsiR;
     probe.capabilities = c;
     return probe;
@@ -275,7 +278,8 @@ Probe ProbeTerminal() {
     TerminfoAnswer answer;
     if (term != nullptr && *term != 0)
         answer = AskTerminfo(term);
-    return Judge(term, answer, std::getenv("NO_COLOR"), std::getenv("COLORTERM"));
+    return Judge(term, answer, std::getenv("NO_COLOR"), std::getenv("COLORTERM"),
+                 std::getenv("STY"));
 }
 
 Terminal::Terminal() {

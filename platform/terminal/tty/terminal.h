@@ -35,7 +35,8 @@ struct Probe {
 Probe ProbeTerminal();
 
 // Pure part of the probe, for the tests: the terminal type, what terminfo
-// answered, and the two colour variables.
+// answered, the two colour variables, and the screen session the program
+// runs in (STY), if any.
 struct TerminfoAnswer {
     bool found = false; // the type is in the terminfo database
     bool addressesCursor = false;
@@ -49,7 +50,7 @@ struct TerminfoAnswer {
 // What terminfo says about a terminal type.
 TerminfoAnswer AskTerminfo(const char* term);
 Probe Judge(const char* term, const TerminfoAnswer& answer, const char* noColor,
-            const char* colorTerm);
+            const char* colorTerm, const char* screenSession = nullptr);
 
 // The terminal on standard output opened anew, non-blocking, for the
 // program's writes: a write never waits in the kernel, and the descriptor
