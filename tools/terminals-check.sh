@@ -8,7 +8,8 @@
 #
 # --pages looks instead, at 80 x 24 on a light theme (black on white), at a
 # command's long output under the key prompt (seq 1 200: its last line on
-# row 22, rows 23 and 24 the prompt's), at the colours after each end (Esc,
+# row 22, rows 23 and 24 the prompt's; the page and the cursor on it in the
+# terminal's default colours), at the colours after each end (Esc,
 # Ctrl-C, the missing-file message, the odd-line block, a fatal error, a
 # signal: no coloured or dark cell from the cursor's row down, where a
 # shell's prompt comes), and at a UTF-8 menu with characters code page 437
@@ -419,18 +420,20 @@ coloured_pixels() {
 window_of() {
     local box
     box=$(convert "$1.png" -fuzz 3% -fill black +opaque white -bordercolor black -border 1 \
-        -format '%@' info:)
+        -format '%@' info: 2>/dev/null)
     [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
     width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
     left=$((BASH_REMATCH[3] - 1)) top=$((BASH_REMATCH[4] - 1))
     cell_h=$((height / 24)) pad=$(((height - 24 * cell_h) / 2))
+    [ "$cell_h" -ge 8 ] # else no window: the terminal has gone
 }
 # Whether screenshot $1, with the cursor's row in $1.row, shows no coloured
 # pixel on the cursor's row and nothing at all below it; says what it found.
 default_below() {
     local row
     row=$(cat "$1.row" 2>/dev/null)
-    [[ $row =~ ^[0-9]+$ ]] && window_of "$1" || { echo "no cursor row"; return 1; }
+    [[ $row =~ ^[0-9]+$ ]] || { echo "no cursor row"; return 1; }
+    window_of "$1" || { echo "no window"; return 1; }
     local y=$((top + pad + (row - 1) * cell_h))
     local here="${width}x${cell_h}+$left+$y"
     local below_h=$((top + height - pad - y - cell_h))
@@ -441,7 +444,7 @@ default_below() {
     [ "$c" -le 5 ] && [ "$d" -le 5 ]
 }
 
-pages_results=() # terminal|long output|ends|UTF-8 menu|command bytes
+pages_results=() # terminal|long output|its page|ends|UTF-8 menu|command bytes
 check_pages() {
     local t=$1 dir=$work/pages/$1
     rm -rf "$dir"
@@ -449,7 +452,7 @@ check_pages() {
     write_pages_files "$dir"
     start_xvfb
     local run="bash -c 'echo \$\$ >pid; exec \$0 \$1' '$program'"
-    local long=fail ends="" menu=fail bytes=fail end
+    local long=fail prompt_page=fail ends="" menu=fail bytes=fail end
     # The UTF-8 menu, the long output, the bytes, and Esc.
     launch_light "$t" "$run utf8.cfg; bash after.sh esc" "$dir"
     screenshot "$dir/utf8-1"
@@ -461,6 +464,9 @@ check_pages() {
     grep -Eq '^ *200 *$' "$dir/long.txt" && grep -Eq '^ *Please press a key' "$dir/long.txt" &&
         [ "$(grep -A1 -E '^ *200 *$' "$dir/long.txt" | tail -1 | grep -c 'press a key')" = 1 ] &&
         long=pass
+    # The key prompt's page, the cursor included, in the default colours.
+    window_of "$dir/long" && [ "$(coloured_pixels "$dir/long" "${width}x$height+$left+$top")" -le 5 ] &&
+        prompt_page=pass
     key space
     key Down
     screenshot "$dir/utf8-2"
@@ -502,7 +508,7 @@ check_pages() {
     screenshot "$dir/signal"
     end=$(default_below "$dir/signal") && ends+=" signal ok;" || ends+=" signal FAIL ($end);"
     end_light
-    pages_results+=("$t|$long|${ends% ;}|$menu|$bytes")
+    pages_results+=("$t|$long|$prompt_page|${ends% ;}|$menu|$bytes")
 }
 ocr_all() { # the text of screenshot $1, black on white
     convert "$1.png" -resize 200% "$1-big.png"
@@ -517,12 +523,13 @@ if [ "$mode" = pages ]; then
         *) echo "unknown terminal $t" >&2 ;;
         esac
     done
-    printf '\n%-7s %-6s %-6s %-6s %s\n' terminal long menu bytes "rows from the cursor down after each end"
+    printf '\n%-7s %-6s %-6s %-6s %-6s %s\n' terminal long page menu bytes \
+        "rows from the cursor down after each end"
     status=0
     for r in "${pages_results[@]}"; do
-        IFS='|' read -r t long ends menu bytes <<<"$r"
-        printf '%-7s %-6s %-6s %-6s%s\n' "$t" "$long" "$menu" "$bytes" "$ends"
-        [ "$long$menu$bytes" = passpasspass ] && [[ $ends != *FAIL* ]] || status=1
+        IFS='|' read -r t long page ends menu bytes <<<"$r"
+        printf '%-7s %-6s %-6s %-6s %-6s%s\n' "$t" "$long" "$page" "$menu" "$bytes" "$ends"
+        [ "$long$page$menu$bytes" = passpasspasspass ] && [[ $ends != *FAIL* ]] || status=1
     done
     echo
     echo "screenshots and OCR text in $work/pages/<terminal>/"
