@@ -195,20 +195,27 @@ stop_all() {
 }
 trap stop_all EXIT
 
-# Starts terminal $1 running the shell line $2; sets terminal_pid.
+# Starts terminal $1 running the shell line $2 in folder $3 (the check's own
+# by default), $4 rows tall (25), in colour $5 on $6 (gray90 on black); sets
+# terminal_pid. st and sakura take no colours as options: another theme is
+# set from inside them. tmux and screen run in such an xterm.
 launch() {
-    local font='DejaVu Sans Mono'
-    local line="cd '$work' && $2"
+    local font='DejaVu Sans Mono' dir=${3:-$work} rows=${4:-25} fg=${5:-gray90} bg=${6:-black}
+    local line="cd '$dir' && $2" theme=""
+    [ "$bg" = black ] || theme="printf '\\033]10;$fg\\007\\033]11;$bg\\007'; "
+    local xterm=(xterm -geometry "80x$rows+0+0" -fa "$font" -fs 12 -bg "$bg" -fg "$fg" -e)
     export DISPLAY=$display
     case $1 in
-    xterm) xterm -geometry 80x25+0+0 -fa "$font" -fs 12 -bg black -fg gray90 \
+    xterm) "${xterm[@]}" bash -c "$line" & ;;
+    urxvt) urxvt +sb -geometry "80x$rows+0+0" -fn "xft:$font:pixelsize=16" -bg "$bg" -fg "$fg" \
         -e bash -c "$line" & ;;
-    urxvt) urxvt +sb -geometry 80x25+0+0 -fn "xft:$font:pixelsize=16" -bg black -fg gray90 \
+    st) stterm -g "80x$rows+0+0" -f "$font:pixelsize=16" -e bash -c "$theme$line" \
+        2>>"$dir/st-stderr" & ;;
+    mlterm) mlterm -g "80x$rows+0+0" --fontsize=16 --bg="$bg" --fg="$fg" --sb=false \
         -e bash -c "$line" & ;;
-    st) stterm -g 80x25+0+0 -f "$font:pixelsize=16" -e bash -c "$line" 2>>"$work/st/stderr" & ;;
-    mlterm) mlterm -g 80x25+0+0 --fontsize=16 --bg=black --fg=gray90 --sb=false \
-        -e bash -c "$line" & ;;
-    vte) sakura -c 80 -r 25 -x "bash -c \"$line\"" & ;;
+    vte) sakura -c 80 -r "$rows" -x "bash -c \"$theme$line\"" & ;;
+    tmux) "${xterm[@]}" tmux -L z7pages -f "$dir/tmux.conf" new-session "$line" & ;;
+    screen) "${xterm[@]}" screen -c "$dir/screenrc" -S "z7pages-$$" bash -c "$line" & ;;
     esac
     terminal_pid=$!
     sleep 2
@@ -374,31 +381,7 @@ EOF
     printf 'set -g status off\n' >"$d/tmux.conf"
 }
 
-# Starts terminal $1 black on white at 80 x 24 running the shell line $2 in
-# folder $3; tmux and screen in such an xterm.
-launch_light() {
-    local font='DejaVu Sans Mono' line="cd '$3' && $2"
-    # st and sakura take their default colours from the program inside.
-    local theme="printf '\\033]10;black\\007\\033]11;white\\007'"
-    export DISPLAY=$display
-    case $1 in
-    xterm) xterm -geometry 80x24+0+0 -fa "$font" -fs 12 -bg white -fg black \
-        -e bash -c "$line" & ;;
-    urxvt) urxvt +sb -geometry 80x24+0+0 -fn "xft:$font:pixelsize=16" -bg white -fg black \
-        -e bash -c "$line" & ;;
-    st) stterm -g 80x24+0+0 -f "$font:pixelsize=16" -e bash -c "$theme; $line" 2>>"$3/stderr" & ;;
-    mlterm) mlterm -g 80x24+0+0 --fontsize=16 --bg=white --fg=black --sb=false \
-        -e bash -c "$line" & ;;
-    vte) sakura -c 80 -r 24 -x "bash -c \"$theme; $line\"" & ;;
-    tmux) xterm -geometry 80x24+0+0 -fa "$font" -fs 12 -bg white -fg black \
-        -e tmux -L z7pages -f "$3/tmux.conf" new-session "$line" & ;;
-    screen) xterm -geometry 80x24+0+0 -fa "$font" -fs 12 -bg white -fg black \
-        -e screen -c "$3/screenrc" -S "z7pages-$$" bash -c "$line" & ;;
-    esac
-    terminal_pid=$!
-    sleep 2
-}
-end_light() {
+close_terminal() {
     kill "$terminal_pid" 2>/dev/null
     wait "$terminal_pid" 2>/dev/null
     tmux -L z7pages kill-server 2>/dev/null
@@ -454,7 +437,7 @@ check_pages() {
     local run="bash -c 'echo \$\$ >pid; exec \$0 \$1' '$program'"
     local long=fail prompt_page=fail ends="" menu=fail bytes=fail end
     # The UTF-8 menu, the long output, the bytes, and Esc.
-    launch_light "$t" "$run utf8.cfg; bash after.sh esc" "$dir"
+    launch "$t" "$run utf8.cfg; bash after.sh esc" "$dir" 24 black white
     screenshot "$dir/utf8-1"
     key Return
     sleep 1
@@ -479,9 +462,9 @@ check_pages() {
     sleep 1
     screenshot "$dir/esc"
     end=$(default_below "$dir/esc") && ends+=" esc ok;" || ends+=" esc FAIL ($end);"
-    end_light
+    close_terminal
     # The menu whose stand-ins are written out, then Ctrl-C.
-    launch_light "$t" "$run shown.cfg; bash after.sh ctrl-c" "$dir"
+    launch "$t" "$run shown.cfg; bash after.sh ctrl-c" "$dir" 24 black white
     screenshot "$dir/shown-1"
     key Down
     screenshot "$dir/shown-2"
@@ -490,24 +473,24 @@ check_pages() {
     sleep 1
     screenshot "$dir/ctrl-c"
     end=$(default_below "$dir/ctrl-c") && ends+=" ctrl-c ok;" || ends+=" ctrl-c FAIL ($end);"
-    end_light
+    close_terminal
     # The missing-file message, the odd-line block, a fatal error.
     local e
     for e in missing:none.cfg odd:odd.cfg fatal:huge.cfg; do
-        launch_light "$t" "$run ${e#*:}; bash after.sh ${e%%:*}" "$dir"
+        launch "$t" "$run ${e#*:}; bash after.sh ${e%%:*}" "$dir" 24 black white
         [ "${e%%:*}" = fatal ] && { screenshot "$dir/fatal-report"; key space; sleep 1; }
         screenshot "$dir/${e%%:*}"
         end=$(default_below "$dir/${e%%:*}") && ends+=" ${e%%:*} ok;" ||
             ends+=" ${e%%:*} FAIL ($end);"
-        end_light
+        close_terminal
     done
     # A signal while the menu shows.
-    launch_light "$t" "$run utf8.cfg; bash after.sh signal" "$dir"
+    launch "$t" "$run utf8.cfg; bash after.sh signal" "$dir" 24 black white
     kill -TERM "$(cat "$dir/pid")"
     sleep 1
     screenshot "$dir/signal"
     end=$(default_below "$dir/signal") && ends+=" signal ok;" || ends+=" signal FAIL ($end);"
-    end_light
+    close_terminal
     pages_results+=("$t|$long|$prompt_page|${ends% ;}|$menu|$bytes")
 }
 ocr_all() { # the text of screenshot $1, black on white
