@@ -107,5 +107,25 @@ TEST(AfterCommandReset, EveryKindOfTerminalParsesEverySequenceItGets) {
     }
 }
 
+// The cursor put back by a mark may bring back a character set other than
+// the one designated before it: a terminal that saves the set of the last
+// character printed (mlterm) saves a command's line drawing even after the
+// reset's Esc ( B. The sets come again after it.
+TEST(Mark, DesignatesTheCharacterSetsAgainAfterTheCursorIsPutBack) {
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        std::vector<std::string> mark = Sequences(Mark(row));
+        ASSERT_EQ(mark.size(), 6u);
+        EXPECT_EQ(mark[0], "\x1b"
+                           "7");
+        EXPECT_EQ(mark[1], "\x1b[" + std::to_string(row) + ";1H");
+        EXPECT_EQ(mark[2], "\x1b[6n");
+        EXPECT_EQ(mark[3], "\x1b"
+                           "8");
+        EXPECT_EQ(mark[4], "\x1b(B");
+        EXPECT_EQ(mark[5], "\x0f");
+    }
+}
+
 } // namespace
 } // namespace platform::terminal

@@ -200,10 +200,7 @@ void Input::AskMark() {
     // neither answer has the form of a key (CSI 1 ; m R is F3 for m of 2 up).
     markRow_ = markRow_ == 1 ? 2 : 1;
     int row = std::min(markRow_, terminal_.CurrentSize().rows);
-    out_.Add(kSaveCursor);
-    out_.Add(Csi(row, 1, kCursorPosition));
-    out_.Add(kCursorReportRequest);
-    out_.Add(kRestoreCursor);
+    out_.Add(Mark(row));
     decoder_.ExpectMark(CursorReport{static_cast<uint16_t>(row), 1}, Clock::now());
 }
 

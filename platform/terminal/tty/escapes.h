@@ -105,4 +105,21 @@ inline std::string Csi(int a, int b, char final) {
     return std::string(kCsi) + std::to_string(a) + ";" + std::to_string(b) + final;
 }
 
+// ASCII in G0 and G0 in use, as the page is drawn.
+constexpr std::string_view kAsciiInUse = "\x1b(B\x0f";
+
+// A mark: the cursor's report asked for at `row`, column 1, an answer that
+// no report of where the cursor is gives, and the cursor put back. The
+// character sets after it are designated again: a terminal that saves the
+// set of the last character printed (mlterm) brings back with the cursor a
+// command's line drawing, even when Esc ( B came before the save.
+inline std::string Mark(int row) {
+    std::string bytes(kSaveCursor);
+    bytes += Csi(row, 1, kCursorPosition);
+    bytes += kCursorReportRequest;
+    bytes += kRestoreCursor;
+    bytes += kAsciiInUse;
+    return bytes;
+}
+
 } // namespace platform::terminal
