@@ -45,6 +45,9 @@ constexpr std::string_view kSaveCursor = "\x1b"
 constexpr std::string_view kRestoreCursor = "\x1b"
                                             "8";
 
+// ASCII in G0 and G0 in use, as the page is drawn.
+constexpr std::string_view kAsciiInUse = "\x1b(B\x0f";
+
 // The kinds of terminal whose reset after a command differs, by the name in
 // TERM: xterm and st, which Esc % @ takes out of UTF-8; the Linux console,
 // which Esc % @ takes out of UTF-8 too and whose documented sequences have no
@@ -66,8 +69,7 @@ constexpr std::string_view kAfterCommandModes =
     "\x1b[r\x1b[?69l\x1b[?6l\x1b[4l\x1b[20l\x1b[2l\x1b[?5l\x1b[?7h\x1b[?45l"
     "\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l"
     "\x1b[?1016l"
-    "\x1b[?1l\x1b>\x1b[?2004l\x1b[?1004l"
-    "\x1b(B\x0f";
+    "\x1b[?1l\x1b>\x1b[?2004l\x1b[?1004l";
 // Out of VT52 mode (xterm, rxvt-unicode and mlterm have one), where no other
 // sequence here would be understood: first, before the cursor's report is
 // asked for. Not for the Linux console, which has no VT52 mode.
@@ -92,6 +94,7 @@ inline AfterCommandBytes AfterCommand(TerminalFamily family) {
     if (!console)
         bytes.beforeReport = kLeaveVt52;
     bytes.reset = kAfterCommandModes;
+    bytes.reset += kAsciiInUse;
     if (!console)
         bytes.reset += kModifiedKeysOff;
     if (family != TerminalFamily::Other)
@@ -104,9 +107,6 @@ inline AfterCommandBytes AfterCommand(TerminalFamily family) {
 inline std::string Csi(int a, int b, char final) {
     return std::string(kCsi) + std::to_string(a) + ";" + std::to_string(b) + final;
 }
-
-// ASCII in G0 and G0 in use, as the page is drawn.
-constexpr std::string_view kAsciiInUse = "\x1b(B\x0f";
 
 // A mark: the cursor's report asked for at `row`, column 1, an answer that
 // no report of where the cursor is gives, and the cursor put back. The
