@@ -472,8 +472,7 @@ TEST_F(RobustnessTest, UnreadableMenuFileIsPermissionDenied) {
         if (std::system("command -v setpriv >/dev/null") != 0)
             GTEST_SKIP() << "running as root and setpriv is missing: cannot drop privileges";
         ASSERT_EQ(chmod(Directory().c_str(), 0755), 0);
-        options.shellCommand = "exec setpriv --reuid=65534 --regid=65534 --clear-groups "
-                               "\"$Z7MENU\" LOCKED.CFG";
+        options.shellCommand = AsNobody() + "\"$Z7MENU\" LOCKED.CFG";
         options.arguments.clear();
     }
     PtyTerminal& t = Start(options);
@@ -1317,7 +1316,7 @@ TEST_F(RobustnessTest, TerminalTheProgramCannotWriteToEndsItWithOneLine) {
         if (std::system("command -v setpriv >/dev/null") != 0)
             GTEST_SKIP() << "running as root and setpriv is missing: cannot drop privileges";
         ASSERT_EQ(chmod(Directory().c_str(), 0777), 0);
-        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        asUser = AsNobody();
     }
     LaunchOptions options;
     options.shellCommand =

@@ -244,7 +244,7 @@ Refusal WhereKeysCannotBePutBack(const std::string& directory) {
             r.possible = false;
             return r;
         }
-        r.prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        r.prefix = AsNobody();
     }
     r.prefix += "setsid -w ";
     return r;

@@ -82,6 +82,11 @@ const char* ProgramPath() {
     return Z7MENU_BINARY;
 }
 
+std::string AsNobody() {
+    return "cp \"$Z7MENU\" z7menu && Z7MENU=\"$PWD/z7menu\" && "
+           "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+}
+
 void E2eTest::SetUp() {
     std::string pattern = (fs::temp_directory_path() / "z7e2e-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);

@@ -30,6 +30,12 @@ int HighlightedRow(const PtyTerminal& t);
 // The program under test, build/z7menu.
 const char* ProgramPath();
 
+// The start of a shell command that runs the program as nobody (user and
+// group 65534) in the test's directory: a copy of the program there, named
+// by $Z7MENU, since nobody may not reach the build tree (a clone in root's
+// home, say). The directory must be open to nobody.
+std::string AsNobody();
+
 class E2eTest : public ::testing::Test {
 protected:
     void SetUp() override;
