@@ -392,28 +392,31 @@ TEST(DosMenu, EndOverALongEntryLeavesNothingBehind) {
     }
 }
 
-// The string store of the DOS build: 28672 bytes for the menu file's bytes
-// (each description counted as long as the longest one, and as 65 at
-// least) and the 140
-// that the menu screen and a command launch add. 370 entries of a
-// 65-character description and an 8-character command (77 bytes each with
-// the line ends) fit; 373 do not.
+// The string store of the DOS build: 28672 bytes for the menu file's bytes,
+// each description counted as long as the longest one, and as 65 at least.
+// 372 entries of a 65-character description and an 8-character command (77
+// bytes each with the line ends) come to 28644; with the last command 28
+// characters longer the file is 28672 bytes and fits, a byte more does not.
 TEST(DosMenu, LargestMenuAndOutOfStringSpace) {
-    auto menu = [](int entries) {
+    auto menu = [](int entries, size_t lastCommandExtra) {
         std::string s;
         for (int k = 1; k <= entries; ++k) {
             char number[12]; // room for any int
             std::snprintf(number, sizeof number, "%03d", k);
             std::string description = std::string("Entry ") + number;
             description.resize(65, '.');
-            s += description + "\r\nECHO " + number + "\r\n";
+            std::string command = std::string("ECHO ") + number;
+            if (k == entries)
+                command += std::string(lastCommandExtra, '!');
+            s += description + "\r\n" + command + "\r\n";
         }
         return s;
     };
     {
-        SCOPED_TRACE("370 entries");
+        SCOPED_TRACE("28672 bytes");
         DosRun run;
-        run.files["Z7MENU.CFG"] = menu(370);
+        run.files["Z7MENU.CFG"] = menu(372, 28);
+        ASSERT_EQ(run.files["Z7MENU.CFG"].size(), 28672u);
         run.keys = {kEnter, kSpace, kEsc};
         Outcome outcome = RunInDosBox(run);
         ASSERT_TRUE(outcome.finished) << outcome.log;
@@ -424,9 +427,9 @@ TEST(DosMenu, LargestMenuAndOutOfStringSpace) {
             << outcome.screens[1].Text();
     }
     {
-        SCOPED_TRACE("373 entries");
+        SCOPED_TRACE("28673 bytes");
         DosRun run;
-        run.files["Z7MENU.CFG"] = menu(373);
+        run.files["Z7MENU.CFG"] = menu(372, 29);
         run.keys = {kSpace};
         Outcome outcome = RunInDosBox(run);
         ASSERT_TRUE(outcome.finished) << outcome.log;
