@@ -72,6 +72,10 @@ char32_t Cp437Character(uint8_t byte) {
     return byte == 0xFF ? kNoBreakSpace : kCp437[byte];
 }
 
+char32_t Cp437Glyph(uint8_t byte) {
+    return byte < 0x80 ? kCp437[byte] : Cp437Character(byte);
+}
+
 std::optional<uint8_t> Cp437Byte(char32_t character, uint8_t first) {
     // Every byte but 0 by its character, in the order of (character, byte).
     using Entry = std::pair<char32_t, uint8_t>;
@@ -79,7 +83,7 @@ std::optional<uint8_t> Cp437Byte(char32_t character, uint8_t first) {
         std::array<Entry, 255> table{};
         for (size_t i = 0; i < table.size(); ++i) {
             auto byte = static_cast<uint8_t>(1 + i);
-            table[i] = {byte >= 0x80 ? Cp437Character(byte) : kCp437[byte], byte};
+            table[i] = {Cp437Glyph(byte), byte};
         }
         std::sort(table.begin(), table.end());
         return table;

@@ -21,6 +21,9 @@ uint8_t EncodeUtf8(char32_t code, char* bytes);
 // for (FFh is the no-break space that shows as a blank); other bytes as they
 // are.
 char32_t Cp437Character(uint8_t byte);
+// The character a byte shows as on a screen: the glyphs of kCp437 below
+// 80h, the control bytes' and 7Fh's included, and Cp437Character from there.
+char32_t Cp437Glyph(uint8_t byte);
 // The byte from `first` to FFh that stands for a character, if there is
 // one: the lowest, where two do. From 80h in text, whose bytes below stand
 // for themselves; from 01h for a glyph shown on a screen, the glyphs of the

@@ -58,8 +58,7 @@ std::vector<Unit> UnitsOf(std::string_view utf8) {
 std::vector<Unit> GlyphsOf(std::string_view pcText) {
     std::vector<Unit> glyphs;
     for (char c : pcText) {
-        auto byte = static_cast<uint8_t>(c);
-        glyphs.push_back({byte < 0x80 ? emulated::kCp437[byte] : emulated::Cp437Character(byte)});
+        glyphs.push_back({emulated::Cp437Glyph(static_cast<uint8_t>(c))});
     }
     return glyphs;
 }
